@@ -1,0 +1,42 @@
+#ifndef MODEL_POPULATION_H
+#define MODEL_POPULATION_H
+
+#include <ostream>
+
+#include "KESTO/Array1D.h"
+#include "KESTO/Array2D.h"
+#include "KESTO/Vector.h"
+#include "model/Allele.h"
+#include "model/Individual.h"
+
+/**
+ * Ordered individuals of one population file; an individual's position is
+ * its population index. Does not own the individuals.
+ */
+class Population {
+public:
+  Population() {}
+
+  void add(Individual* individual) { individuals.push_back(individual); }
+  int size() const { return static_cast<int>(individuals.size()); }
+  Individual* operator[](int i) { return individuals[i]; }
+  const Individual* operator[](int i) const { return individuals[i]; }
+  /** @return loci of individual 0; throws "Can't count loci -- no individuals". */
+  int getNumLoci() const;
+  void logify();
+  void printOn(std::ostream& out) const;
+  /** @return fraction (0..1) of missing loci. */
+  float percentMissing() const;
+  void computeGenotypeFreqs();
+  KESTO::Array2D<float>& getGenotypeFrequencies();
+  Allele sampleAllele(int site);
+  void getDistributions(KESTO::Array1D<float>& means, KESTO::Array1D<float>& stdDevs) const;
+
+private:
+  KESTO::Vector<Individual*> individuals;
+  KESTO::Array2D<float> genotypeFreqs;
+};
+
+std::ostream& operator<<(std::ostream& out, const Population& population);
+
+#endif
