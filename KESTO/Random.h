@@ -8,7 +8,8 @@ namespace GSL {
 /**
  * The process-wide generator: MT19937 with GSL's default seed, allocated
  * before main by the static initializer. GSL_RNG_TYPE and GSL_RNG_SEED have
- * no effect on it, so every run draws the same sequence.
+ * no effect on it, so every run draws the same sequence. The initializer also
+ * installs the GSL error handler that turns GSL errors into exceptions.
  */
 class Random {
 public:
@@ -21,9 +22,13 @@ public:
   static unsigned randomUnsigned(unsigned a, unsigned b);
   static double randomDouble(double a, double b);
   static float randomFloat(float a, float b);
-  static gsl_rng* getGenerator() { return rng; }
+  static gsl_rng* getGenerator();
 
 private:
+  /** The shared generator, allocated on first use if a static initialiser of
+   *  another unit draws before this unit's initializer has run. */
+  static gsl_rng* generator();
+
   static gsl_rng* rng;
   static const gsl_rng_type* rngType;
   static Random initializer;
