@@ -41,8 +41,12 @@ public:
 
   static String preprocess(const String& pattern);
   void compile();
+  /** The cache of the static match and search, keyed by the pattern as written. */
+  static Map<String, Regex*>& precompiledPatterns() { return precompiled; }
 
 private:
+  static Regex* cached(const String& pattern);
+
   struct re_registers registers;
   struct re_pattern_buffer buffer;
   int numSubexpressions;

@@ -1,6 +1,7 @@
 #ifndef KESTO_STRTOKENIZER_H
 #define KESTO_STRTOKENIZER_H
 
+#include <cstdint>
 #include <utility>
 
 #include "KESTO/String.h"
@@ -35,10 +36,18 @@ public:
   std::pair<Vector<String>, Vector<String>>* getTokensAndSeparators(const String& text);
 
 private:
+  void buildSeparatorSet();
+  /** Separator test for the scan: the end of the text (NUL) counts as one. */
+  bool endsToken(char c) const {
+    unsigned char byte = static_cast<unsigned char>(c);
+    return (separatorBits[byte >> 6] >> (byte & 63)) & 1u;
+  }
+
   const char* cursor;
   const char* start;
   const char* separators;
   String token;
+  std::uint64_t separatorBits[4];
 };
 
 }  // namespace KESTO
