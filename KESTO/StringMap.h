@@ -12,9 +12,11 @@ namespace KESTO {
 template <class T>
 class StringMapElem {
 public:
+  /** Copies length bytes of key as strncpy would: bytes after a NUL become NULs. */
   StringMapElem(const char* key, int length) : length(length), key(new char[length + 1]), value() {
-    std::strncpy(this->key, key, length);
-    this->key[length] = '\0';
+    int k = 0;
+    for (; k < length && key[k] != '\0'; ++k) this->key[k] = key[k];
+    for (; k <= length; ++k) this->key[k] = '\0';
   }
   StringMapElem(const StringMapElem&) = delete;
   StringMapElem& operator=(const StringMapElem&) = delete;
