@@ -1,0 +1,59 @@
+#ifndef GENOPREP_FIELDCURSOR_H
+#define GENOPREP_FIELDCURSOR_H
+
+#include <cstddef>
+#include <cstring>
+
+namespace genoprep {
+
+/** A piece [begin, end) of a line; never owns the bytes. */
+struct TextSpan {
+  const char* begin;
+  const char* end;
+
+  size_t length() const { return static_cast<size_t>(end - begin); }
+  bool equals(const char* text) const {
+    size_t n = std::strlen(text);
+    return length() == n && std::memcmp(begin, text, n) == 0;
+  }
+};
+
+/**
+ * Walks the tokens of a piece of text separated by one separator character,
+ * a run of separators counting as one, so that no token is ever empty (the
+ * rule of KESTO::String::getFields), without copying anything.
+ */
+class FieldCursor {
+public:
+  FieldCursor(const char* begin, const char* end, char separator)
+      : cursor(begin), end(end), separator(separator) {}
+  explicit FieldCursor(TextSpan text, char separator) : FieldCursor(text.begin, text.end, separator) {}
+
+  /** @return false when no token is left; else true with the next token in token. */
+  bool next(TextSpan& token) {
+    while (cursor < end && *cursor == separator) ++cursor;
+    if (cursor == end) return false;
+    token.begin = cursor;
+    const void* found = std::memchr(cursor, separator, static_cast<size_t>(end - cursor));
+    cursor = found ? static_cast<const char*>(found) : end;
+    token.end = cursor;
+    return true;
+  }
+
+  /** @return the number of tokens left, consuming them. */
+  int countRest() {
+    int count = 0;
+    TextSpan token;
+    while (next(token)) ++count;
+    return count;
+  }
+
+private:
+  const char* cursor;
+  const char* end;
+  char separator;
+};
+
+}  // namespace genoprep
+
+#endif

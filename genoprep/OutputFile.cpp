@@ -1,0 +1,72 @@
+#include "genoprep/OutputFile.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace genoprep {
+
+namespace {
+
+constexpr size_t BUFFER_SIZE = size_t(1) << 20;
+constexpr size_t LONGEST_NUMBER = 64;
+
+}  // namespace
+
+OutputFile::OutputFile(const KESTO::String& path) : path(path), file(nullptr), buffer(BUFFER_SIZE), used(0) {
+  file = std::fopen(path.c_str(), "w");
+  if (!file) throw KESTO::String("Can't create file: ") + path;
+}
+
+OutputFile::~OutputFile() {
+  if (file) std::fclose(file);
+}
+
+void OutputFile::write(const char* text, size_t length) {
+  if (used + length > buffer.size()) {
+    flush();
+    if (length > buffer.size()) buffer.resize(length);
+  }
+  std::memcpy(buffer.data() + used, text, length);
+  used += length;
+}
+
+void OutputFile::writeInt(int value) {
+  if (used + LONGEST_NUMBER > buffer.size()) flush();
+  char digits[16];
+  int count = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) buffer[used++] = '-';
+  while (count > 0) buffer[used++] = digits[--count];
+}
+
+void OutputFile::writeDouble(double value) {
+  // Whole numbers below a million print as their digits in %g; the per-mille
+  // values are all of that kind.
+  if (value >= 0.0 && value < 1e6 && !std::signbit(value) && value == std::trunc(value)) {
+    writeInt(static_cast<int>(value));
+    return;
+  }
+  if (used + LONGEST_NUMBER > buffer.size()) flush();
+  used += static_cast<size_t>(std::snprintf(buffer.data() + used, LONGEST_NUMBER, "%g", value));
+}
+
+void OutputFile::flush() {
+  if (used > 0 && std::fwrite(buffer.data(), 1, used, file) != used) {
+    throw KESTO::String("Error writing file: ") + path;
+  }
+  used = 0;
+}
+
+void OutputFile::close() {
+  if (!file) return;
+  flush();
+  std::FILE* closing = file;
+  file = nullptr;
+  if (std::fclose(closing) != 0) throw KESTO::String("Error writing file: ") + path;
+}
+
+}  // namespace genoprep

@@ -1,0 +1,28 @@
+#ifndef GENOPREP_SAMPLEVALUES_H
+#define GENOPREP_SAMPLEVALUES_H
+
+#include "genoprep/FieldCursor.h"
+#include "genoprep/FormatLayout.h"
+#include "genoprep/PerMilleConverter.h"
+#include "genoprep/Triple.h"
+
+namespace genoprep {
+
+/** What one sample column of a kept record gives. */
+struct SampleValues {
+  Triple triple;
+  int depth;
+
+  /**
+   * @return the triple from the first three PL values and the DP of column.
+   * The triple is missing when the column's parts (split at runs of ':') do
+   * not match the FORMAT keys one for one, when FORMAT names no PL, or when PL
+   * has fewer than three values; the depth is then 0, and it is 0 when FORMAT
+   * names no DP.
+   */
+  static SampleValues read(TextSpan column, const FormatLayout& format, const PerMilleConverter& converter);
+};
+
+}  // namespace genoprep
+
+#endif

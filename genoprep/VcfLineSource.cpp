@@ -1,0 +1,74 @@
+#include "genoprep/VcfLineSource.h"
+
+#include <htslib/bgzf.h>
+#include <htslib/hts_log.h>
+
+#include <cstring>
+
+namespace genoprep {
+
+namespace {
+
+constexpr size_t READ_SIZE = size_t(1) << 20;
+
+}  // namespace
+
+VcfLineSource::VcfLineSource(const KESTO::String& path)
+    : path(path), file(nullptr), lineStart(0), filled(0), scanned(0), endOfInput(false), linesRead(0) {
+  // Failures reach the user as one message of ours that names the file.
+  hts_set_log_level(HTS_LOG_OFF);
+  file = bgzf_open(path.c_str(), "r");
+  if (!file) throw KESTO::String("Can't open file: ") + path;
+  buffer.resize(2 * READ_SIZE);
+}
+
+VcfLineSource::~VcfLineSource() { close(); }
+
+void VcfLineSource::close() {
+  if (file) bgzf_close(file);
+  file = nullptr;
+}
+
+bool VcfLineSource::nextLine(TextSpan& line) {
+  for (;;) {
+    char* data = buffer.data();
+    const void* newline = std::memchr(data + scanned, '\n', filled - scanned);
+    if (newline) {
+      const char* lineEnd = static_cast<const char*>(newline);
+      line = TextSpan{data + lineStart, lineEnd};
+      lineStart = scanned = static_cast<size_t>(lineEnd - data) + 1;
+      ++linesRead;
+      return true;
+    }
+    scanned = filled;
+    if (endOfInput || !fill()) {
+      if (lineStart == filled) return false;
+      line = TextSpan{buffer.data() + lineStart, buffer.data() + filled};
+      lineStart = scanned = filled;
+      ++linesRead;
+      return true;
+    }
+  }
+}
+
+bool VcfLineSource::fill() {
+  if (!file) return false;
+  size_t unread = filled - lineStart;
+  if (lineStart > 0) {
+    std::memmove(buffer.data(), buffer.data() + lineStart, unread);
+    scanned -= lineStart;
+    lineStart = 0;
+    filled = unread;
+  }
+  if (buffer.size() < filled + READ_SIZE) buffer.resize(2 * buffer.size() + READ_SIZE);
+  ssize_t count = bgzf_read(file, buffer.data() + filled, READ_SIZE);
+  if (count < 0) throw KESTO::String("Error reading file: ") + path;
+  if (count == 0) {
+    endOfInput = true;
+    return false;
+  }
+  filled += static_cast<size_t>(count);
+  return true;
+}
+
+}  // namespace genoprep

@@ -1,0 +1,55 @@
+#ifndef GENOPREP_VCFLINESOURCE_H
+#define GENOPREP_VCFLINESOURCE_H
+
+#include <vector>
+
+#include "KESTO/String.h"
+#include "genoprep/FieldCursor.h"
+
+struct BGZF;
+
+namespace genoprep {
+
+/**
+ * The lines of a VCF file, plain or gzip/bgzip-compressed (told apart by the
+ * file's first bytes, not its name); the path "-" reads standard input. A
+ * line ends at a newline, which is dropped; a last line without a newline is
+ * still delivered. Carriage returns are left in place.
+ */
+class VcfLineSource {
+public:
+  /** Opens path; throws "Can't open file: " + path when it cannot be opened. */
+  explicit VcfLineSource(const KESTO::String& path);
+  VcfLineSource(const VcfLineSource&) = delete;
+  VcfLineSource& operator=(const VcfLineSource&) = delete;
+  ~VcfLineSource();
+
+  /**
+   * @return false at the end of input; else true with the next line in line,
+   * valid until the next call. Throws "Error reading file: " + path when the
+   * input cannot be read or decompressed.
+   */
+  bool nextLine(TextSpan& line);
+
+  /** @return number of the line nextLine returned last, from 1. */
+  long lineNumber() const { return linesRead; }
+
+  void close();
+
+private:
+  /** Reads more input behind the unread bytes; false at the end of input. */
+  bool fill();
+
+  KESTO::String path;
+  BGZF* file;
+  std::vector<char> buffer;
+  size_t lineStart;  // first unread byte
+  size_t filled;     // bytes of buffer holding input
+  size_t scanned;    // bytes from lineStart on known to hold no newline
+  bool endOfInput;
+  long linesRead;
+};
+
+}  // namespace genoprep
+
+#endif

@@ -1,0 +1,144 @@
+#include "genoprep/VcfReader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "genoprep/FormatLayout.h"
+#include "genoprep/NumberText.h"
+#include "genoprep/SampleValues.h"
+
+namespace genoprep {
+
+namespace {
+
+bool isWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A record ends at its first NUL byte and loses leading and trailing white space.
+TextSpan trimRecord(TextSpan line) {
+  const void* nul = std::memchr(line.begin, '\0', line.length());
+  const char* begin = line.begin;
+  const char* end = nul ? static_cast<const char*>(nul) : line.end;
+  while (begin < end && isWhiteSpace(*begin)) ++begin;
+  while (end > begin && isWhiteSpace(end[-1])) --end;
+  return TextSpan{begin, end};
+}
+
+bool startsWith(TextSpan line, const char* prefix) {
+  size_t n = std::strlen(prefix);
+  return line.length() >= n && std::memcmp(line.begin, prefix, n) == 0;
+}
+
+}  // namespace
+
+VcfReader::VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern,
+                     const KESTO::String& fileName)
+    : minDistance(parameters.minDistance),
+      maxDistance(parameters.maxDistance),
+      maxSites(parameters.maxSites),
+      converter(parameters.pseudocount),
+      alleleFreqPattern(alleleFreqPattern),
+      fileName(fileName),
+      headerColumns(0),
+      previousPosition(0) {}
+
+void VcfReader::readAll(VcfLineSource& source) {
+  TextSpan line;
+  while (source.nextLine(line)) processLine(line, source.lineNumber());
+}
+
+void VcfReader::processLine(TextSpan line, long lineNumber) {
+  if (line.length() == 0) return;
+  if (startsWith(line, "#CHROM")) {
+    readHeader(line, lineNumber);
+    return;
+  }
+  if (line.begin[0] == '#') return;
+  TextSpan record = trimRecord(line);
+  if (record.length() == 0) return;
+  readRecord(record, lineNumber);
+}
+
+void VcfReader::readHeader(TextSpan line, long lineNumber) {
+  // The header line is not trimmed: with CRLF line ends the last name keeps its CR.
+  KESTO::String header(line.begin, static_cast<unsigned>(line.length()));
+  std::unique_ptr<KESTO::Vector<KESTO::String>> fields(header.getFields("\t"));
+  int columnCount = static_cast<int>(fields->size());
+  if (columnCount < FIXED_COLUMNS) {
+    throw where(lineNumber) + "the #CHROM line has " + columnCount + " columns, fewer than the " +
+        FIXED_COLUMNS + " of a VCF header";
+  }
+  if (!sites.empty() && columnCount != headerColumns) {
+    throw where(lineNumber) + "the #CHROM line has " + columnCount + " columns where the one before had " +
+        headerColumns;
+  }
+  headerColumns = columnCount;
+  sampleNames.assign(fields->begin() + FIXED_COLUMNS, fields->end());
+}
+
+void VcfReader::readRecord(TextSpan record, long lineNumber) {
+  if (headerColumns == 0) throw where(lineNumber) + "data record before the #CHROM line";
+  FieldCursor columns(record, '\t');
+  TextSpan field[FIXED_COLUMNS];
+  int fieldCount = 0;
+  while (fieldCount < FIXED_COLUMNS && columns.next(field[fieldCount])) ++fieldCount;
+  if (fieldCount < FIXED_COLUMNS) columnCountError(lineNumber, fieldCount);
+
+  int position = readInt32(field[1].begin, field[1].end);
+  if (!keepSite(field[0], position)) {
+    int columnCount = FIXED_COLUMNS + columns.countRest();
+    if (columnCount != headerColumns) columnCountError(lineNumber, columnCount);
+    return;
+  }
+  sites.push_back(LocusInfo{KESTO::String(field[0].begin, static_cast<unsigned>(field[0].length())), position,
+                            field[3].begin[0], field[4].begin[0], readAlleleFrequency(field[7]),
+                            static_cast<float>(readDouble(field[5].begin, field[5].end))});
+  readSamples(columns, field[8], lineNumber);
+}
+
+bool VcfReader::keepSite(TextSpan chromosome, int position) {
+  int distance = static_cast<int>(static_cast<unsigned>(position) - static_cast<unsigned>(previousPosition));
+  bool sameChromosome = previousChromosome.size() == chromosome.length() &&
+                        std::memcmp(previousChromosome.data(), chromosome.begin, chromosome.length()) == 0;
+  if (!sameChromosome) previousChromosome.assign(chromosome.begin, chromosome.length());
+  // A dropped record, too, is the one the next record's distance is measured from.
+  previousPosition = position;
+  if (sameChromosome && (distance > maxDistance || distance < minDistance)) return false;
+  if (static_cast<long>(sites.size()) >= maxSites) return false;
+  if (sameChromosome) distances.push_back(distance);
+  return true;
+}
+
+void VcfReader::readSamples(FieldCursor& columns, TextSpan format, long lineNumber) {
+  FormatLayout layout = FormatLayout::read(format);
+  int sampleCount = headerColumns - FIXED_COLUMNS;
+  if (static_cast<int>(samples.size()) != sampleCount) samples.resize(sampleCount);
+  int column = 0;
+  TextSpan text;
+  while (columns.next(text)) {
+    if (column == sampleCount) columnCountError(lineNumber, FIXED_COLUMNS + column + 1 + columns.countRest());
+    SampleValues values = SampleValues::read(text, layout, converter);
+    samples[column].triples.push_back(values.triple);
+    samples[column].depths.push_back(values.depth);
+    ++column;
+  }
+  if (column != sampleCount) columnCountError(lineNumber, FIXED_COLUMNS + column);
+}
+
+float VcfReader::readAlleleFrequency(TextSpan info) {
+  infoText.assign(info.begin, info.length());
+  if (!alleleFreqPattern.search(infoText)) return 1.0f;
+  return static_cast<float>(std::strtod(alleleFreqPattern[1].c_str(), nullptr));
+}
+
+void VcfReader::columnCountError(long lineNumber, int columnCount) const {
+  throw where(lineNumber) + columnCount + " columns where the #CHROM line has " + headerColumns;
+}
+
+KESTO::String VcfReader::where(long lineNumber) const {
+  return fileName + ", line " + lineNumber + ": ";
+}
+
+}  // namespace genoprep

@@ -1,0 +1,75 @@
+#ifndef GENOPREP_VCFREADER_H
+#define GENOPREP_VCFREADER_H
+
+#include "KESTO/Regex.h"
+#include "KESTO/String.h"
+#include "KESTO/Vector.h"
+#include "genoprep/FieldCursor.h"
+#include "genoprep/Individual.h"
+#include "genoprep/LocusInfo.h"
+#include "genoprep/PerMilleConverter.h"
+#include "genoprep/RunParameters.h"
+#include "genoprep/VcfLineSource.h"
+
+namespace genoprep {
+
+/**
+ * The line loop over a VCF file: the "#CHROM" line gives the sample names;
+ * each data record is dropped by the distance test or kept as one site, with
+ * a LocusInfo and, per sample, a per-mille triple and a read depth.
+ *
+ * Every record is checked against the "#CHROM" line: a record before it, or
+ * with another number of columns, stops the run with a message naming the
+ * line, so each sample record always holds one value per kept site.
+ */
+class VcfReader {
+public:
+  /**
+   * @param alleleFreqPattern "AF=([^;]+)", searched in INFO.
+   * @param fileName names the file in messages.
+   */
+  VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern, const KESTO::String& fileName);
+
+  /** Processes every line of source. */
+  void readAll(VcfLineSource& source);
+  /** Processes one line without its newline; lineNumber counts from 1. */
+  void processLine(TextSpan line, long lineNumber);
+
+  const KESTO::Vector<LocusInfo>& getSites() const { return sites; }
+  const KESTO::Vector<Individual>& getSamples() const { return samples; }
+  const KESTO::Vector<KESTO::String>& getSampleNames() const { return sampleNames; }
+  const KESTO::Vector<int>& getDistances() const { return distances; }
+
+private:
+  static constexpr int FIXED_COLUMNS = 9;  // CHROM ... FORMAT
+
+  void readHeader(TextSpan line, long lineNumber);
+  void readRecord(TextSpan record, long lineNumber);
+  /** Distance test and site limit; moves the previous chromosome and position on. */
+  bool keepSite(TextSpan chromosome, int position);
+  void readSamples(FieldCursor& columns, TextSpan format, long lineNumber);
+  float readAlleleFrequency(TextSpan info);
+  [[noreturn]] void columnCountError(long lineNumber, int columnCount) const;
+  KESTO::String where(long lineNumber) const;
+
+  int minDistance;
+  int maxDistance;
+  int maxSites;
+  PerMilleConverter converter;
+  KESTO::Regex& alleleFreqPattern;
+  KESTO::String fileName;
+
+  int headerColumns;  // 0 until the "#CHROM" line
+  KESTO::String previousChromosome;
+  int previousPosition;
+  KESTO::String infoText;  // INFO of the current record, kept for the pattern's group texts
+
+  KESTO::Vector<LocusInfo> sites;
+  KESTO::Vector<Individual> samples;
+  KESTO::Vector<KESTO::String> sampleNames;
+  KESTO::Vector<int> distances;
+};
+
+}  // namespace genoprep
+
+#endif
