@@ -32,10 +32,16 @@ public:
   KESTO::Vector<int>& getPositions() { return positions; }
 
 private:
+  bool readLociLine(std::istream& in);
+  void parseLociLine(const char* begin, const char* end);
+  Individual* parseIndividual(const char* begin, const char* end);
+
   KESTO::Regex individualRegex;
   KESTO::Vector<float> refFreqs;
   KESTO::Vector<float> qualities;
   KESTO::Vector<int> positions;
+  // Reused by every line read, so that long lines are not reallocated each time.
+  KESTO::String line;
 };
 
 #endif

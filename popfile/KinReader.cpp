@@ -1,0 +1,282 @@
+#include "popfile/KinReader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "KESTO/File.h"
+
+// Lines are split in place: a field is a pointer range into the line buffer,
+// never a string object of its own. The ranges are exactly the tokens of
+// KESTO::String::getFields (runs of separators count as one, no empty
+// tokens, the text ends at its first NUL), and every number is read from its
+// own field or comma part alone, as strtod/strtol would read that token.
+namespace {
+
+struct Span {
+  const char* begin;
+  const char* end;
+
+  size_t length() const { return static_cast<size_t>(end - begin); }
+  bool equals(const char* text) const {
+    const size_t n = std::strlen(text);
+    return length() == n && std::memcmp(begin, text, n) == 0;
+  }
+  std::string text() const { return std::string(begin, end); }
+};
+
+struct FieldSeparator {
+  bool operator()(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+};
+
+struct CharSeparator {
+  char separator;
+  bool operator()(char c) const { return c == separator; }
+};
+
+/** Moves cursor past the next token of [cursor, end); @return false when none is left. */
+template <class IsSeparator>
+bool nextToken(const char*& cursor, const char* end, IsSeparator isSeparator, Span& token) {
+  while (cursor != end && isSeparator(*cursor)) {
+    ++cursor;
+  }
+  if (cursor == end) {
+    return false;
+  }
+  token.begin = cursor;
+  while (cursor != end && !isSeparator(*cursor)) {
+    ++cursor;
+  }
+  token.end = cursor;
+  return true;
+}
+
+template <class IsSeparator>
+size_t countTokens(const char* cursor, const char* end, IsSeparator isSeparator) {
+  size_t count = 0;
+  Span token{nullptr, nullptr};
+  while (nextToken(cursor, end, isSeparator, token)) {
+    ++count;
+  }
+  return count;
+}
+
+/** Splits span into at most maxParts + 1 parts; @return the count (stops past maxParts). */
+size_t splitAt(char separator, const Span& span, Span* parts, size_t maxParts) {
+  const char* cursor = span.begin;
+  size_t count = 0;
+  Span part{nullptr, nullptr};
+  while (count <= maxParts && nextToken(cursor, span.end, CharSeparator{separator}, part)) {
+    if (count < maxParts) {
+      parts[count] = part;
+    }
+    ++count;
+  }
+  return count;
+}
+
+/** The text as the tokenizer sees it: up to its first NUL. */
+const char* textEnd(const std::string& text) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  return nul != nullptr ? static_cast<const char*>(nul) : text.data() + text.size();
+}
+
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+/** A run of at most nine digits and nothing else: its value, which is what strtod and strtol give. */
+bool readShortDigitRun(const Span& span, long& value) {
+  if (span.length() == 0 || span.length() > 9) {
+    return false;
+  }
+  long result = 0;
+  for (const char* p = span.begin; p != span.end; ++p) {
+    if (!isDigit(*p)) {
+      return false;
+    }
+    result = result * 10 + (*p - '0');
+  }
+  value = result;
+  return true;
+}
+
+/** strtod of the token alone (hex, "inf", "nan" and trailing text as strtod has them). */
+double readDouble(const Span& span) {
+  long value;
+  if (readShortDigitRun(span, value)) {
+    return static_cast<double>(value);
+  }
+  const std::string token = span.text();
+  return std::strtod(token.c_str(), nullptr);
+}
+
+/** strtol (base 10) of the token alone. */
+long readLong(const Span& span) {
+  long value;
+  if (readShortDigitRun(span, value)) {
+    return value;
+  }
+  const std::string token = span.text();
+  return std::strtol(token.c_str(), nullptr, 10);
+}
+
+/** The low 32 bits of value as a two's complement int. */
+int toInt32(long value) {
+  const uint32_t bits = static_cast<uint32_t>(static_cast<unsigned long>(value));
+  return bits <= 0x7FFFFFFFu ? static_cast<int>(bits) : -static_cast<int>(~bits) - 1;
+}
+
+/** Whether the leading base-10 integer of the field, taken as 32 bits, is negative. */
+bool startsWithNegativeInteger(const Span& field) {
+  const char* digitsEnd = field.begin;
+  while (digitsEnd != field.end && isDigit(*digitsEnd)) {
+    ++digitsEnd;
+  }
+  if (digitsEnd != field.begin && digitsEnd - field.begin <= 9) {
+    return false;
+  }
+  return toInt32(readLong(field)) < 0;
+}
+
+bool isMissingField(const Span& field) {
+  return field.equals("Z") || field.equals("missing") || startsWithNegativeInteger(field);
+}
+
+const char* const INDIVIDUAL_SYNTAX_ERROR = "syntax error in .kin file: ";
+
+/** Fills locus and depth from a field that is not one of the missing forms. */
+void readLocusField(const Span& field, Locus& locus, int& depth) {
+  Span parts[4];
+  const size_t numParts = splitAt(',', field, parts, 4);
+  if (numParts != 3 && numParts != 4) {
+    throw KESTO::String(INDIVIDUAL_SYNTAX_ERROR + field.text());
+  }
+  for (int k = 0; k < 3; ++k) {
+    locus[k] = static_cast<float>(readDouble(parts[k])) / 1000.0f;
+  }
+  if (numParts == 4) {
+    depth = toInt32(readLong(parts[3]));
+  }
+}
+
+}  // namespace
+
+KinReader::KinReader() : individualRegex("^individual") {}
+
+Population* KinReader::loadPopulation(const KESTO::String& fileName) {
+  if (!KESTO::File::exists(fileName)) {
+    throw KESTO::String(fileName + ": file does not exist");
+  }
+  std::ifstream in(fileName.c_str());
+  if (!in.is_open()) {
+    throw KESTO::String("Can't open file: " + fileName);
+  }
+  Population* population = loadPopulation(in);
+  if (in.bad()) {
+    for (int i = 0; i < population->size(); ++i) {
+      delete (*population)[i];
+    }
+    delete population;
+    throw KESTO::String("Can't read file: " + fileName);
+  }
+  return population;
+}
+
+Population* KinReader::loadPopulation(std::istream& in) {
+  std::unique_ptr<Population> population(new Population);
+  try {
+    loadPopulation(in, *population);
+  } catch (...) {
+    // Nobody else can reach the individuals read so far.
+    for (int i = 0; i < population->size(); ++i) {
+      delete (*population)[i];
+    }
+    throw;
+  }
+  return population.release();
+}
+
+void KinReader::loadPopulation(std::istream& in, Population& population) {
+  if (!readLociLine(in)) {
+    return;
+  }
+  while (Individual* individual = loadIndividual(in)) {
+    population.add(individual);
+  }
+}
+
+// A failed stream ends every loop here as end of input does (std::getline
+// fails), so a stream that never reaches end of input cannot hang the reader.
+bool KinReader::readLociLine(std::istream& in) {
+  while (std::getline(in, line)) {
+    const char* cursor = line.data();
+    const char* end = textEnd(line);
+    Span first{nullptr, nullptr};
+    if (!nextToken(cursor, end, FieldSeparator(), first)) {
+      continue;  // a blank line ahead of the loci line
+    }
+    if (first.equals("loci:")) {
+      parseLociLine(cursor, end);
+      return true;
+    }
+  }
+  return false;
+}
+
+void KinReader::parseLociLine(const char* cursor, const char* end) {
+  const size_t numSites = countTokens(cursor, end, FieldSeparator());
+  refFreqs.reserve(refFreqs.size() + numSites);
+  qualities.reserve(qualities.size() + numSites);
+  positions.reserve(positions.size() + numSites);
+  Span entry{nullptr, nullptr};
+  while (nextToken(cursor, end, FieldSeparator(), entry)) {
+    Span parts[6];
+    if (splitAt(':', entry, parts, 6) != 6) {
+      throw KESTO::String("Syntax error in loci line: " + line);
+    }
+    refFreqs.push_back(1.0f - static_cast<float>(readDouble(parts[4])));
+    const float quality = static_cast<float>(readDouble(parts[5]));
+    qualities.push_back(quality > 0 ? static_cast<float>(std::log10(static_cast<double>(quality)))
+                                    : -10.0f);
+    positions.push_back(toInt32(readLong(parts[1])));
+  }
+}
+
+Individual* KinReader::loadIndividual(std::istream& in) {
+  while (std::getline(in, line)) {
+    if (!line.empty() && individualRegex.search(line)) {
+      return parseIndividual(line.data(), textEnd(line));
+    }
+  }
+  return nullptr;
+}
+
+Individual* KinReader::parseIndividual(const char* begin, const char* end) {
+  const size_t numFields = countTokens(begin, end, FieldSeparator());
+  if (numFields < 3) {
+    throw KESTO::String(INDIVIDUAL_SYNTAX_ERROR + line);
+  }
+  const char* cursor = begin;
+  Span field{nullptr, nullptr};
+  nextToken(cursor, end, FieldSeparator(), field);  // "individual..."
+  nextToken(cursor, end, FieldSeparator(), field);
+  std::unique_ptr<Individual> individual(new Individual(KESTO::String(field.text())));
+
+  const int numLoci = static_cast<int>(numFields - 2);
+  Genotype& genotype = individual->getGenotype();
+  KESTO::Vector<int>& depth = individual->getDepth();
+  genotype.resize(numLoci);
+  depth.insert(depth.end(), numLoci, 0);
+  Locus* loci = genotype.data();
+  int* depths = depth.data() + (depth.size() - numLoci);
+  for (int i = 0; i < numLoci; ++i) {
+    nextToken(cursor, end, FieldSeparator(), field);
+    if (!isMissingField(field)) {
+      readLocusField(field, loci[i], depths[i]);
+    }
+  }
+  return individual.release();
+}
