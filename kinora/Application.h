@@ -1,0 +1,125 @@
+#ifndef KINORA_APPLICATION_H
+#define KINORA_APPLICATION_H
+
+#include <gsl/gsl_rng.h>
+
+#include "KESTO/Regex.h"
+#include "KESTO/String.h"
+#include "KESTO/StringMap.h"
+#include "KESTO/TriangMatrix.h"
+#include "KESTO/Vector.h"
+#include "kinora/Hit.h"
+#include "kinora/JointScorer.h"
+#include "model/Allele.h"
+#include "model/Individual.h"
+#include "model/Population.h"
+#include "popfile/KinReader.h"
+
+/** Number of top candidates that get a posterior line (option -p). */
+extern int NUM_CONTENDERS;
+
+/**
+ * The kinora program: options, start-up state shared by the modes (the
+ * log-scale population, the ID index, the mating eligibility matrix, the
+ * reference-allele frequencies and the collected sample sizes) and the three
+ * modes: father inference for mother-child pairs, both-parents inference and
+ * the similarity matrix. Results go to standard output; every failure is
+ * thrown.
+ */
+class Application {
+public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  /** Parses the command line, loads the population and runs one mode.
+   *  @return 0; throws the usage text or the first error. */
+  int main(int argc, char** argv);
+
+  /**
+   * Loads the population file with reader (which the modes keep using),
+   * checks that every individual has one locus per site of the loci line,
+   * copies the reference-allele frequencies, converts the population to
+   * natural logarithms, indexes the IDs and sets up the eligibility matrix
+   * (every pair eligible, or the pairs of the list when useEligibilityList).
+   */
+  void startUp(const KESTO::String& populationFile, KinReader& reader, bool useEligibilityList,
+               const KESTO::String& eligibilityFile);
+
+  void mapNames();
+  /** @return the population index of id (the later one for a shared ID), or -1 when absent. */
+  int lookupID(const KESTO::String& id);
+  /** @return whether the two individuals may have mated; IDs outside the
+   *  population may mate with anyone only when no eligibility list is loaded. */
+  bool areEligibleMates(const KESTO::String& first, const KESTO::String& second);
+  /** Reads the eligibility list: one pair of IDs per line; unknown IDs are ignored. */
+  void loadEligibleMates(const KESTO::String& fileName);
+
+  /** Pairs driver: scores the records first..last of the pairs file, then
+   *  prints an empty line and the mean sample size. */
+  void inferFather(const KESTO::String& pairsFile, KinReader& reader, int first, int last,
+                   int simulationCount);
+  /** Ranks every other population member as the child's father and prints the result line. */
+  void infer(Individual& mother, Individual& child, Population& population, int simulationCount);
+  /**
+   * Score of father as the father of child with mother (all log scale);
+   * negative infinity, and nothing recorded, for a pair that may not mate.
+   * @param lociUsed  set to the number of usable sites, also appended to the sample sizes
+   */
+  float computeJoint(Individual& mother, Individual& child, Individual& father, int& lociUsed);
+  /** @return the Hardy-Weinberg frequency of genotype at site. */
+  float getBackgroundFreq(Allele genotype, int site);
+
+  /** Reads children one by one and hands each to inferBoth, then prints the mean sample size. */
+  void inferBothParents(const KESTO::String& filename, KinReader& reader);
+  /** Both-parents inference is not available: reports an internal error. */
+  [[noreturn]] void inferBoth(Individual& child, Population& population);
+
+  /** Prints the similarity of every ordered pair of the population, one row per individual. */
+  void outputSimilarityScore(const KESTO::String& filename, KinReader& reader);
+  /** @return the mean over the loci present in both of the probability of an equal genotype. */
+  float computeSScore(Individual& a, Individual& b);
+
+  // Significance column (option -n), implemented in Significance.cpp.
+  /**
+   * Runs after the margin column of a result line with simulationCount != 0:
+   * appends the significance column and ends the line.
+   * @param observedMargin  best minus second-best score; not a number when
+   *                        fewer than two candidates were ranked
+   * @param numHits         number of ranked candidates
+   */
+  void appendSignificance(Individual& mother, Individual& child, Population& population,
+                          int simulationCount, float observedMargin, int numHits);
+  float estimateParam(Individual& mother, Individual& child, Population& population, Individual& average);
+  void simulatePop(Individual& mother, Individual& child, Individual& average, Population& population,
+                   Population& simulated, float scale, gsl_rng* generator);
+  float computeDelta(Individual& mother, Individual& child, Population& simulated);
+
+  Population& getPopulation() { return population; }
+  KESTO::Vector<float>& getRefFreqs() { return refFreqs; }
+  KESTO::Vector<int>& getSampleSizes() { return sampleSizes; }
+  const JointScorer& getScorer() const { return scorer; }
+  bool getUseMotherMissing() const { return useMotherMissing; }
+  void setUseMotherMissing(bool use) { useMotherMissing = use; }
+  void setEmitPosteriors(bool emit) { emitPosteriors = emit; }
+
+private:
+  void checkPopulationLoci(const KESTO::String& populationFile);
+  void checkPairLoci(Individual& individual, const char* role, long long recordIndex);
+  void writeResultColumns(Individual& mother, Individual& child, Population& population,
+                          int simulationCount, KESTO::Vector<Hit>& hits, float logSum);
+
+  Population population;
+  KESTO::Regex pairRegex;
+  KESTO::TriangMatrix<bool> eligible;
+  KESTO::StringMap<int> nameToIndex;
+  KESTO::Vector<float> refFreqs;
+  KESTO::Vector<int> sampleSizes;
+  bool useMotherMissing;
+  bool emitPosteriors;
+  bool eligibilityListLoaded;
+  JointScorer scorer;
+};
+
+#endif

@@ -1,0 +1,79 @@
+#include "kinora/JointScorer.h"
+
+#include <cmath>
+
+#include "KESTO/Constants.h"
+#include "KESTO/SumLogProbs.h"
+#include "model/TransmissionTable.h"
+
+JointScorer::JointScorer() : numSites(0) {
+  TransmissionTable table;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      for (int c = 0; c < 3; ++c)
+        logTransmission[a * 9 + b * 3 + c] = std::log(static_cast<double>(table.lookup(a, b, c)) + 0.01);
+}
+
+void JointScorer::backgroundFreqs(float p, float freqs[3]) {
+  float q = 1.0f - p;
+  freqs[0] = p * p;
+  freqs[1] = q * (p + p);
+  freqs[2] = q * q;
+}
+
+void JointScorer::setRefFreqs(const KESTO::Vector<float>& refFreqs) {
+  numSites = static_cast<int>(refFreqs.size());
+  logBackground.assign(3 * refFreqs.size(), 0.0f);
+  logShiftedBackground.assign(3 * refFreqs.size(), 0.0);
+  for (int j = 0; j < numSites; ++j) {
+    float freqs[3];
+    backgroundFreqs(refFreqs[j], freqs);
+    for (int g = 0; g < 3; ++g) {
+      logBackground[3 * j + g] = static_cast<float>(std::log(static_cast<double>(freqs[g])));
+      logShiftedBackground[3 * j + g] = std::log(static_cast<double>(freqs[g]) + 0.01);
+    }
+  }
+}
+
+float JointScorer::scoreSite(const float mother[3], const float father[3], const float child[3],
+                             const double logTransmission[27], const double logChildBackground[3],
+                             float terms[27]) {
+  const float negativeInfinity = static_cast<float>(KESTO::NEGATIVE_INFINITY);
+  int t = 0;
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) {
+      float parents = mother[a] + father[b];
+      for (int c = 0; c < 3; ++c, ++t) {
+        double s = static_cast<double>(parents + child[c]);
+        s = s + logTransmission[t];
+        s = s - logChildBackground[c];
+        float term = static_cast<float>(s);
+        terms[t] = std::isnan(term) ? negativeInfinity : term;
+      }
+    }
+  }
+  return KESTO::sumLogProbs(terms, 27);
+}
+
+float JointScorer::score(const Locus* mother, const Locus* child, const Locus* father, int numLoci,
+                         bool useMotherMissing, int& lociUsed) const {
+  lociUsed = 0;
+  float total = 0.0f;
+  float terms[27];
+  for (int j = 0; j < numLoci; ++j) {
+    const Locus& f = father[j];
+    const Locus& c = child[j];
+    const Locus& m = mother[j];
+    if (f.isMissing() || c.isMissing()) continue;
+    bool motherMissing = m.isMissing();
+    if (motherMissing && !useMotherMissing) continue;
+    ++lociUsed;
+    const float fatherEntries[3] = {f[0], f[1], f[2]};
+    const float childEntries[3] = {c[0], c[1], c[2]};
+    const float motherEntries[3] = {m[0], m[1], m[2]};
+    const float* motherTerms = motherMissing ? &logBackground[3 * j] : motherEntries;
+    total = total + scoreSite(motherTerms, fatherEntries, childEntries, logTransmission,
+                              &logShiftedBackground[3 * j], terms);
+  }
+  return total / static_cast<float>(lociUsed);
+}

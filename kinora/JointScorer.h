@@ -1,0 +1,66 @@
+#ifndef KINORA_JOINTSCORER_H
+#define KINORA_JOINTSCORER_H
+
+#include "KESTO/Vector.h"
+#include "model/Locus.h"
+
+/**
+ * The arithmetic of a candidate father's score. The logarithms that do not
+ * depend on the candidate (the 27 Mendelian terms and the per-site
+ * background terms) are computed once; the kernels read plain arrays and
+ * neither allocate nor print, so the real scoring and the simulation share
+ * them.
+ */
+class JointScorer {
+public:
+  /** Fills log(T + 0.01) for the 27 entries of the transmission table. */
+  JointScorer();
+
+  /** Per-site background logarithms from the reference-allele frequencies. */
+  void setRefFreqs(const KESTO::Vector<float>& refFreqs);
+  int getNumSites() const { return numSites; }
+
+  /**
+   * Hardy-Weinberg genotype frequencies at reference-allele frequency p, in
+   * single precision: p*p, (1-p)*(p+p), (1-p)*(1-p).
+   */
+  static void backgroundFreqs(float p, float freqs[3]);
+
+  /**
+   * Score of one usable site: the log-sum of the 27 terms
+   * (m[a] + f[b]) + c[k] + log(T[a][b][k] + 0.01) - log(q(k) + 0.01),
+   * a the mother's genotype (outer), b the father's, k the child's (inner).
+   * @param mother, father, child  the three log-scale entries of each locus
+   * @param logTransmission        log(T + 0.01), flat in the order a*9 + b*3 + k
+   * @param logChildBackground     log(q(k) + 0.01) of the site, k = 0, 1, 2
+   * @param terms                  scratch space for the 27 terms
+   */
+  static float scoreSite(const float mother[3], const float father[3], const float child[3],
+                         const double logTransmission[27], const double logChildBackground[3],
+                         float terms[27]);
+
+  /**
+   * Mean site score of a candidate over the usable sites 0..numLoci-1 (the
+   * father and the child present, and the mother present unless
+   * useMotherMissing, in which case her entries are log q(a) of the site).
+   * numLoci must not exceed getNumSites().
+   * @param lociUsed  set to the number of usable sites
+   * @return the mean; not a number when no site is usable
+   */
+  float score(const Locus* mother, const Locus* child, const Locus* father, int numLoci,
+              bool useMotherMissing, int& lociUsed) const;
+
+  const double* getLogTransmission() const { return logTransmission; }
+  /** @return log q(g) of site j narrowed to float, g = 0, 1, 2. */
+  const float* getLogBackground(int site) const { return &logBackground[3 * site]; }
+  /** @return log(q(g) + 0.01) of site j, g = 0, 1, 2. */
+  const double* getLogShiftedBackground(int site) const { return &logShiftedBackground[3 * site]; }
+
+private:
+  double logTransmission[27];
+  int numSites;
+  KESTO::Vector<float> logBackground;
+  KESTO::Vector<double> logShiftedBackground;
+};
+
+#endif

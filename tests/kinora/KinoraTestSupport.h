@@ -1,0 +1,252 @@
+#ifndef TESTS_KINORA_KINORATESTSUPPORT_H
+#define TESTS_KINORA_KINORATESTSUPPORT_H
+
+// Fixture files, a runner for the kinora binary, and a reference evaluation
+// of the father score written straight from its formula (it shares no code
+// with the program).
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kinoratest {
+
+/** One individual as written in a population or pairs file: per-mille
+ *  triples, a negative first value meaning a missing locus ("Z"). */
+struct Sample {
+  std::string id;
+  std::vector<std::vector<int>> loci;
+};
+
+/** Sites of the loci line, given by their alternate-allele frequencies. */
+struct Sites {
+  std::vector<std::string> altFreqs;
+};
+
+inline std::string lociLine(const Sites& sites) {
+  std::string line = "loci:\t";
+  for (size_t j = 0; j < sites.altFreqs.size(); ++j)
+    line += "1:" + std::to_string(100 * (j + 1)) + ":A:G:" + sites.altFreqs[j] + ":50\t";
+  return line + "\n";
+}
+
+inline std::string individualLine(const Sample& sample) {
+  std::string line = "individual " + sample.id + "\t";
+  for (const std::vector<int>& locus : sample.loci) {
+    if (locus[0] < 0) {
+      line += "Z\t";
+      continue;
+    }
+    line += std::to_string(locus[0]) + "," + std::to_string(locus[1]) + "," + std::to_string(locus[2]) + ",7\t";
+  }
+  return line + "\n";
+}
+
+inline std::string populationText(const Sites& sites, const std::vector<Sample>& samples) {
+  std::string text = "# test population\n" + lociLine(sites);
+  for (const Sample& sample : samples) text += individualLine(sample);
+  return text;
+}
+
+inline std::string pairText(const Sample& mother, const Sample& child) {
+  return "mother-child: " + mother.id + " " + child.id + "\n" + individualLine(mother) + individualLine(child);
+}
+
+/** A scratch directory per test program. */
+inline std::string scratchPath(const std::string& name) {
+  return testing::TempDir() + "kinora_test_" + std::to_string(getpid()) + "_" + name;
+}
+
+inline std::string writeFile(const std::string& name, const std::string& text) {
+  std::string path = scratchPath(name);
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return path;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+/** Runs the built kinora with the given arguments (each quoted). */
+inline RunResult runKinora(const std::vector<std::string>& args) {
+  std::string command = std::string("'") + KINORA_BINARY_DIR + "/kinora/kinora'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  std::string outPath = scratchPath("stdout");
+  std::string errPath = scratchPath("stderr");
+  command += " >'" + outPath + "' 2>'" + errPath + "' </dev/null";
+  int raw = std::system(command.c_str());
+  RunResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+/** A locus in the log scale as the program holds it. */
+struct LogLocus {
+  bool missing;
+  float entries[3];
+};
+
+/** Per-mille triple -> probability (float, /1000) -> natural log in float. */
+inline std::vector<LogLocus> logLoci(const Sample& sample) {
+  std::vector<LogLocus> loci;
+  for (const std::vector<int>& values : sample.loci) {
+    LogLocus locus;
+    locus.missing = values[0] < 0;
+    for (int k = 0; k < 3; ++k) {
+      float probability = static_cast<float>(locus.missing ? 0 : values[k]) / 1000.0f;
+      locus.entries[k] = locus.missing ? -std::numeric_limits<float>::infinity() : std::log(probability);
+    }
+    if (!std::isfinite(locus.entries[0])) locus.missing = true;
+    loci.push_back(locus);
+  }
+  return loci;
+}
+
+inline std::vector<float> refFreqsOf(const Sites& sites) {
+  std::vector<float> freqs;
+  for (const std::string& alt : sites.altFreqs) freqs.push_back(1.0f - static_cast<float>(std::strtod(alt.c_str(), nullptr)));
+  return freqs;
+}
+
+/** Mendelian probability of child genotype c from parents a and b. */
+inline double mendel(int a, int b, int c) {
+  static const double table[3][3][3] = {
+      {{1, 0, 0}, {0.5, 0.5, 0}, {0, 1, 0}},
+      {{0.5, 0.5, 0}, {0.25, 0.5, 0.25}, {0, 0.5, 0.5}},
+      {{0, 1, 0}, {0, 0.5, 0.5}, {0, 0, 1}},
+  };
+  return table[a][b][c];
+}
+
+/** log(sum(exp(x))) relative to the largest finite element, as the program defines it. */
+inline float logSumExp(const std::vector<float>& x) {
+  if (x.size() == 1) return x[0];
+  if (x.empty()) return -std::numeric_limits<float>::infinity();
+  float max = x[0];
+  for (float v : x)
+    if (v > max) max = v;
+  if (!std::isfinite(max)) return -std::numeric_limits<float>::infinity();
+  float sum = 0;
+  for (float v : x)
+    if (std::isfinite(v)) sum = static_cast<float>(std::exp(static_cast<double>(v - max)) + sum);
+  return static_cast<float>(std::log(static_cast<double>(sum)) + max);
+}
+
+/** The father score written from its formula, one term at a time. */
+inline float referenceScore(const std::vector<LogLocus>& mother, const std::vector<LogLocus>& child,
+                            const std::vector<LogLocus>& father, const std::vector<float>& refFreqs,
+                            bool useMotherMissing, int& used) {
+  used = 0;
+  float total = 0;
+  for (size_t j = 0; j < mother.size(); ++j) {
+    if (father[j].missing || child[j].missing || (mother[j].missing && !useMotherMissing)) continue;
+    ++used;
+    float p = refFreqs[j];
+    float q[3] = {p * p, (1 - p) * (p + p), (1 - p) * (1 - p)};
+    std::vector<float> terms;
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b)
+        for (int c = 0; c < 3; ++c) {
+          float m = mother[j].missing ? static_cast<float>(std::log(static_cast<double>(q[a]))) : mother[j].entries[a];
+          float sum = (m + father[j].entries[b]) + child[j].entries[c];
+          double s = static_cast<double>(sum) + std::log(mendel(a, b, c) + 0.01);
+          s = s - std::log(static_cast<double>(q[c]) + 0.01);
+          float term = static_cast<float>(s);
+          terms.push_back(std::isnan(term) ? -std::numeric_limits<float>::infinity() : term);
+        }
+    total = total + logSumExp(terms);
+  }
+  return total / static_cast<float>(used);
+}
+
+/** A stream's default text of a double (six significant digits). */
+inline std::string text(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+/** Result of one pair as the reference evaluation sees it. */
+struct ExpectedPair {
+  std::string line;               ///< result line with its newline
+  std::vector<std::string> ranked;  ///< candidate IDs, best first
+  std::vector<double> posteriors;   ///< posterior of each ranked candidate (not narrowed)
+  std::vector<int> sampleSizes;     ///< loci used by each eligible candidate
+};
+
+/**
+ * The result line of one pair from the reference score. eligible(mother,
+ * candidate) says which candidates may be scored. The fixtures have no ties.
+ */
+template <class Eligible>
+ExpectedPair expectedPair(const Sample& mother, const Sample& child, const std::vector<Sample>& population,
+                          const Sites& sites, bool useMotherMissing, Eligible eligible) {
+  ExpectedPair expected;
+  std::vector<float> refFreqs = refFreqsOf(sites);
+  std::vector<LogLocus> motherLoci = logLoci(mother);
+  std::vector<LogLocus> childLoci = logLoci(child);
+  std::vector<std::pair<float, std::pair<std::string, int>>> hits;
+  std::vector<float> scores;
+  for (const Sample& candidate : population) {
+    if (candidate.id == child.id || candidate.id == mother.id) continue;
+    if (!eligible(mother.id, candidate.id)) continue;
+    int used = 0;
+    float score = referenceScore(motherLoci, childLoci, logLoci(candidate), refFreqs, useMotherMissing, used);
+    expected.sampleSizes.push_back(used);
+    if (!std::isfinite(score)) continue;
+    scores.push_back(score);
+    hits.push_back({score, {candidate.id, used}});
+  }
+  float logSum = logSumExp(scores);
+  std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  std::string line = mother.id + "\t" + child.id + "\t";
+  if (hits.empty()) {
+    line += "NA\tNA\tNA\tNA";
+  } else {
+    float posterior = static_cast<float>(std::exp(static_cast<double>(hits[0].first - logSum)));
+    line += hits[0].second.first + "\t" + text(posterior) + "\t" + text(static_cast<float>(hits[0].second.second)) + "\t";
+    line += hits.size() < 2 ? std::string("NA") : text(hits[0].first - hits[1].first);
+  }
+  expected.line = line + "\n";
+  for (const auto& hit : hits) {
+    expected.ranked.push_back(hit.second.first);
+    expected.posteriors.push_back(std::exp(static_cast<double>(hit.first - logSum)));
+  }
+  return expected;
+}
+
+inline bool anyMates(const std::string&, const std::string&) { return true; }
+
+/** The closing lines of the pairs mode for the given sample sizes. */
+inline std::string meanLine(const std::vector<int>& sampleSizes) {
+  double sum = 0;
+  for (int n : sampleSizes) sum += n;
+  return "\n#mean sample size: " + text(sum / static_cast<double>(sampleSizes.size())) + "\n";
+}
+
+}  // namespace kinoratest
+
+#endif
