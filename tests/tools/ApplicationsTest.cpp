@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScratchDir.h"
+#include "tools/MakepairsApplication.h"
+#include "tools/SimpedigreeApplication.h"
+
+namespace {
+
+/** Runs an application's main on a command line given as words. */
+template <class App>
+int run(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  App app;
+  return app.main(static_cast<int>(words.size()), argv.data());
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream stream(text);
+  std::string part;
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+template <class App>
+std::string errorOf(std::vector<std::string> words) {
+  try {
+    run<App>(words);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(Simpedigree, WritesVcfTruthAndPairsTables) {
+  ScratchDir dir;
+  ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree", "--sites=40", "-m", "4", "-c", "5",
+                                         "-n", "2", "-u", "0.5", "-d", "1", "-k", "2", "-r", "9",
+                                         "-v", dir.file("sim.vcf"), "-t", dir.file("truth.tsv"),
+                                         "-p", dir.file("pairs.tsv")}),
+            0);
+  const std::vector<std::string> truth = split(ScratchDir::read(dir.file("truth.tsv")), '\n');
+  ASSERT_EQ(truth.size(), 9u);
+  EXPECT_EQ(truth[0], "#mother\tchild\tfather\tfather_sampled");
+  const std::vector<std::string> pairs = split(ScratchDir::read(dir.file("pairs.tsv")), '\n');
+  ASSERT_EQ(pairs.size(), 9u);
+  EXPECT_EQ(pairs[0], "#mother\tchild");
+  EXPECT_EQ(pairs[1], "mother1\tchild1");
+  EXPECT_EQ(truth[1].substr(0, pairs[1].size() + 1), pairs[1] + "\t");
+
+  const std::vector<std::string> vcf = split(ScratchDir::read(dir.file("sim.vcf")), '\n');
+  const auto header = std::find_if(vcf.begin(), vcf.end(),
+                                   [](const std::string& l) { return l.rfind("#CHROM", 0) == 0; });
+  ASSERT_NE(header, vcf.end());
+  const size_t columns = split(*header, '\t').size();
+  EXPECT_EQ(vcf.end() - header - 1, 40);
+  int missing = 0;
+  for (auto record = header + 1; record != vcf.end(); ++record) {
+    const std::vector<std::string> fields = split(*record, '\t');
+    ASSERT_EQ(fields.size(), columns) << *record;
+    ASSERT_EQ(fields[8], "GT:PL:DP");
+    for (size_t i = 9; i < fields.size(); ++i) {
+      const std::vector<std::string> parts = split(fields[i], ':');
+      if (parts.size() == 1) {
+        EXPECT_EQ(fields[i], "./.") << "a sample without reads is missing";
+        ++missing;
+        continue;
+      }
+      ASSERT_EQ(parts.size(), 3u) << fields[i];
+      EXPECT_NE(parts[2], "0") << "depth 0 must be written as missing";
+      const std::vector<std::string> pl = split(parts[1], ',');
+      ASSERT_EQ(pl.size(), 3u);
+      EXPECT_EQ(std::min({std::stoi(pl[0]), std::stoi(pl[1]), std::stoi(pl[2])}), 0);
+    }
+  }
+  EXPECT_GT(missing, 0) << "at mean depth 1 about a third of the samples have no reads";
+}
+
+TEST(Simpedigree, SameOptionsGiveIdenticalFiles) {
+  ScratchDir dir;
+  for (const char* name : {"a", "b"}) {
+    ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree", "-s", "100", "-r", "5", "-v",
+                                           dir.file(std::string(name) + ".vcf"), "-t",
+                                           dir.file(std::string(name) + ".tsv")}),
+              0);
+  }
+  EXPECT_EQ(ScratchDir::read(dir.file("a.vcf")), ScratchDir::read(dir.file("b.vcf")));
+  EXPECT_EQ(ScratchDir::read(dir.file("a.tsv")), ScratchDir::read(dir.file("b.tsv")));
+}
+
+TEST(Simpedigree, CommandLineErrorsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string messageStart;
+  };
+  const Case cases[] = {
+      {{"simpedigree", "-s", "12x"},
+       "invalid value '12x' for option -s/--sites: expected an integer"},
+      {{"simpedigree", "--depth=two"},
+       "invalid value 'two' for option -d/--depth: expected a number"},
+      {{"simpedigree", "-r", "-1"},
+       "invalid value '-1' for option -r/--seed: expected an integer from 0 to 4294967295"},
+      {{"simpedigree", "-x"}, "unknown option -x\nUsage: simpedigree"},
+      {{"simpedigree", "--colour"}, "unknown option --colour\nUsage: simpedigree"},
+      {{"simpedigree", "-s"}, "option -s/--sites needs a value\nUsage: simpedigree"},
+      {{"simpedigree", "extra"}, "unexpected argument 'extra'"},
+      {{"simpedigree", "-s", "0"}, "the number of sites (--sites) must be at least 1"},
+      {{"simpedigree", "-s", "5", "-t", "/nonexistent-dir/t.tsv"},
+       "cannot open output file '/nonexistent-dir/t.tsv' for writing: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = errorOf<SimpedigreeApplication>(c.words);
+    EXPECT_EQ(message.substr(0, c.messageStart.size()), c.messageStart) << message;
+  }
+}
+
+const char POPULATION[] =
+    "loci:\t1:100:A:G:0.5:30\t\n"
+    "individual M1\t1000,0,0,3\t\n"
+    "individual C1\t0,1000,0,2\t\n";
+
+TEST(Makepairs, WritesThePairsFileAndExitsOneWhenIdsAreMissing) {
+  ScratchDir dir;
+  const std::string population = dir.write("pop.txt", POPULATION);
+  const std::string complete = dir.write("complete.tsv", "M1 C1\n");
+  const std::string partial = dir.write("partial.tsv", "M1 C1\nM1 C9\n");
+  const std::string expected =
+      "mother-child:\tM1\tC1\n"
+      "individual M1\t1000,0,0,3\t\n"
+      "individual C1\t0,1000,0,2\t\n";
+
+  EXPECT_EQ(run<MakepairsApplication>({"makepairs", "-o", dir.file("a.pairs"), complete,
+                                       population}),
+            0);
+  EXPECT_EQ(ScratchDir::read(dir.file("a.pairs")), expected);
+  EXPECT_EQ(run<MakepairsApplication>({"makepairs", partial, population, "--output",
+                                       dir.file("b.pairs")}),
+            MakepairsApplication::MISSING_IDS);
+  EXPECT_EQ(ScratchDir::read(dir.file("b.pairs")), expected);
+}
+
+TEST(Makepairs, UnreadableFilesAndBadCommandLinesAreErrorsNamingThem) {
+  ScratchDir dir;
+  const std::string population = dir.write("pop.txt", POPULATION);
+  const std::string table = dir.write("t.tsv", "M1 C1\n");
+  const std::string absent = dir.file("absent.txt");
+  EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", absent, population}),
+            "cannot open table file '" + absent + "': No such file or directory");
+  EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", table, absent}),
+            "cannot open population file '" + absent + "': No such file or directory");
+  EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", table}).substr(0, 52),
+            "makepairs needs two files, the table and the populat");
+  EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-q", table, population}).substr(0, 16),
+            "unknown option -");
+}
+
+}  // namespace

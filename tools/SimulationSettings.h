@@ -1,0 +1,25 @@
+#ifndef TOOLS_SIMULATIONSETTINGS_H
+#define TOOLS_SIMULATIONSETTINGS_H
+
+#include <string>
+
+/**
+ * Everything that shapes one simulated pedigree and its sequencing data.
+ * The defaults are the ones simpedigree's usage text prints.
+ */
+struct SimulationSettings {
+  int sites = 5000;
+  int mothers = 50;
+  int candidateMales = 50;
+  int offspringPerMother = 1;
+  double unsampledFatherFraction = 0.2;
+  double meanDepth = 2.0;
+  double errorRate = 0.01;
+  double betaAlpha = 1.0;  ///< founder alternate-allele frequencies ~ Beta(alpha, beta)
+  double betaBeta = 1.0;
+  int chromosomes = 1;
+  int meanGap = 1000;  ///< gaps between positions are uniform on 1 .. 2 * meanGap - 1
+  unsigned long seed = 1;
+};
+
+#endif

@@ -1,0 +1,21 @@
+#ifndef TOOLS_TRUTHTABLEWRITER_H
+#define TOOLS_TRUTHTABLEWRITER_H
+
+#include <ostream>
+
+#include "tools/Pedigree.h"
+
+/** Writes the known relationships of a simulated pedigree as tab-separated tables. */
+class TruthTableWriter {
+public:
+  /**
+   * One line per offspring: mother, child, father, and "yes" or "no" for
+   * whether the father is in the sample; a "#" header line names the columns.
+   */
+  static void writeTruth(std::ostream& out, const Pedigree& pedigree);
+
+  /** One line per offspring: mother and child, after a "#" header line. */
+  static void writePairs(std::ostream& out, const Pedigree& pedigree);
+};
+
+#endif

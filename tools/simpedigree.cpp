@@ -1,0 +1,14 @@
+#include <exception>
+#include <iostream>
+
+#include "tools/SimpedigreeApplication.h"
+
+int main(int argc, char** argv) {
+  try {
+    SimpedigreeApplication application;
+    return application.main(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    return 255;
+  }
+}

@@ -1,0 +1,12 @@
+# Every tools/*.cpp except the programs' main files goes into tools_lib.
+file(GLOB tools_lib_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+set(tools_PROGRAMS simpedigree makepairs)
+foreach(program ${tools_PROGRAMS})
+  list(REMOVE_ITEM tools_lib_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp)
+endforeach()
+add_library(tools_lib STATIC ${tools_lib_SOURCES})
+target_link_libraries(tools_lib PUBLIC PkgConfig::GSL)
+foreach(program ${tools_PROGRAMS})
+  add_executable(${program} ${program}.cpp)
+  target_link_libraries(${program} PRIVATE tools_lib)
+endforeach()
