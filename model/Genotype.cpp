@@ -1,0 +1,5 @@
+#include "model/Genotype.h"
+
+void Genotype::logify() {
+  for (Locus& locus : loci) locus.logify();
+}
