@@ -29,8 +29,21 @@ struct Span {
   std::string text() const { return std::string(begin, end); }
 };
 
+struct SeparatorTable {
+  bool isSeparator[256];
+  constexpr SeparatorTable() : isSeparator() {
+    isSeparator[static_cast<unsigned char>(' ')] = true;
+    isSeparator[static_cast<unsigned char>('\t')] = true;
+    isSeparator[static_cast<unsigned char>('\n')] = true;
+    isSeparator[static_cast<unsigned char>('\r')] = true;
+  }
+};
+
+constexpr SeparatorTable FIELD_SEPARATORS;
+
+/** Blank, tab, newline and carriage return. */
 struct FieldSeparator {
-  bool operator()(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  bool operator()(char c) const { return FIELD_SEPARATORS.isSeparator[static_cast<unsigned char>(c)]; }
 };
 
 struct CharSeparator {
@@ -55,12 +68,15 @@ bool nextToken(const char*& cursor, const char* end, IsSeparator isSeparator, Sp
   return true;
 }
 
-template <class IsSeparator>
-size_t countTokens(const char* cursor, const char* end, IsSeparator isSeparator) {
+/** Counts the starts of tokens, without a branch per character. */
+size_t countFields(const char* cursor, const char* end) {
+  const FieldSeparator isSeparator;
   size_t count = 0;
-  Span token{nullptr, nullptr};
-  while (nextToken(cursor, end, isSeparator, token)) {
-    ++count;
+  bool afterSeparator = true;
+  for (; cursor != end; ++cursor) {
+    const bool separator = isSeparator(*cursor);
+    count += afterSeparator & !separator;
+    afterSeparator = separator;
   }
   return count;
 }
@@ -148,7 +164,7 @@ bool isMissingField(const Span& field) {
 const char* const INDIVIDUAL_SYNTAX_ERROR = "syntax error in .kin file: ";
 
 /** Fills locus and depth from a field that is not one of the missing forms. */
-void readLocusField(const Span& field, Locus& locus, int& depth) {
+void readGeneralLocusField(const Span& field, Locus& locus, int& depth) {
   Span parts[4];
   const size_t numParts = splitAt(',', field, parts, 4);
   if (numParts != 3 && numParts != 4) {
@@ -160,6 +176,61 @@ void readLocusField(const Span& field, Locus& locus, int& depth) {
   if (numParts == 4) {
     depth = toInt32(readLong(parts[3]));
   }
+}
+
+/** Reads one to nine digits at cursor; @return the position after them, or null. */
+const char* readShortDigits(const char* cursor, const char* end, unsigned& value) {
+  const char* digitsEnd = cursor;
+  unsigned result = 0;
+  while (digitsEnd != end && isDigit(*digitsEnd)) {
+    result = result * 10 + static_cast<unsigned>(*digitsEnd - '0');
+    ++digitsEnd;
+    if (digitsEnd - cursor > 9) {
+      return nullptr;
+    }
+  }
+  value = result;
+  return digitsEnd != cursor ? digitsEnd : nullptr;
+}
+
+/**
+ * Reads the locus field that starts at fieldBegin; @return the end of the field.
+ * The form the converter writes, three or four plain digit runs joined by
+ * single commas, is read in one pass; its values are exactly what strtod and
+ * strtol give for them. Every other field goes the general way.
+ */
+const char* readLocusField(const char* fieldBegin, const char* lineEnd, Locus& locus, int& depth) {
+  const FieldSeparator isSeparator;
+  unsigned values[4];
+  int numValues = 0;
+  const char* cursor = fieldBegin;
+  while ((cursor = readShortDigits(cursor, lineEnd, values[numValues])) != nullptr) {
+    ++numValues;
+    if (cursor == lineEnd || isSeparator(*cursor)) {
+      if (numValues < 3) {
+        break;
+      }
+      for (int k = 0; k < 3; ++k) {
+        locus[k] = static_cast<float>(values[k]) / 1000.0f;
+      }
+      if (numValues == 4) {
+        depth = static_cast<int>(values[3]);
+      }
+      return cursor;
+    }
+    if (*cursor != ',' || numValues == 4) {
+      break;
+    }
+    ++cursor;
+  }
+  Span field{fieldBegin, fieldBegin};
+  while (field.end != lineEnd && !isSeparator(*field.end)) {
+    ++field.end;
+  }
+  if (!isMissingField(field)) {
+    readGeneralLocusField(field, locus, depth);
+  }
+  return field.end;
 }
 
 }  // namespace
@@ -227,7 +298,7 @@ bool KinReader::readLociLine(std::istream& in) {
 }
 
 void KinReader::parseLociLine(const char* cursor, const char* end) {
-  const size_t numSites = countTokens(cursor, end, FieldSeparator());
+  const size_t numSites = countFields(cursor, end);
   refFreqs.reserve(refFreqs.size() + numSites);
   qualities.reserve(qualities.size() + numSites);
   positions.reserve(positions.size() + numSites);
@@ -255,7 +326,7 @@ Individual* KinReader::loadIndividual(std::istream& in) {
 }
 
 Individual* KinReader::parseIndividual(const char* begin, const char* end) {
-  const size_t numFields = countTokens(begin, end, FieldSeparator());
+  const size_t numFields = countFields(begin, end);
   if (numFields < 3) {
     throw KESTO::String(INDIVIDUAL_SYNTAX_ERROR + line);
   }
@@ -272,11 +343,12 @@ Individual* KinReader::parseIndividual(const char* begin, const char* end) {
   depth.insert(depth.end(), numLoci, 0);
   Locus* loci = genotype.data();
   int* depths = depth.data() + (depth.size() - numLoci);
+  const FieldSeparator isSeparator;
   for (int i = 0; i < numLoci; ++i) {
-    nextToken(cursor, end, FieldSeparator(), field);
-    if (!isMissingField(field)) {
-      readLocusField(field, loci[i], depths[i]);
+    while (isSeparator(*cursor)) {
+      ++cursor;  // a field follows, counted above
     }
+    cursor = readLocusField(cursor, end, loci[i], depths[i]);
   }
   return individual.release();
 }
