@@ -69,7 +69,7 @@ Vector<String>* StrTokenizer::getTokenStrings() {
   while (hasMoreTokens()) {
     const char* tokenStart = cursor;
     while (!endsToken(*cursor)) ++cursor;
-    tokens->emplace_back(std::string(tokenStart, cursor - tokenStart));
+    tokens->emplace_back(tokenStart, static_cast<unsigned>(cursor - tokenStart));
   }
   return tokens;
 }
