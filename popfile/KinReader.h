@@ -20,7 +20,8 @@ class KinReader {
 public:
   KinReader();
 
-  /** @return new population (caller owns); throws "<name>: file does not exist". */
+  /** @return new population (caller owns); throws "<name>: file does not exist",
+   *  "Can't open file: <name>" or "Can't read file: <name>" (a read error). */
   Population* loadPopulation(const KESTO::String& fileName);
   Population* loadPopulation(std::istream& in);
   void loadPopulation(std::istream& in, Population& population);
