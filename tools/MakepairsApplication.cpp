@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -23,6 +24,16 @@ void openInput(std::ifstream& stream, const std::string& path, const char* what)
   if (!stream.is_open()) {
     throw std::runtime_error(std::string("cannot open ") + what + " '" + path + "': " +
                              (errno != 0 ? std::strerror(errno) : "unknown reason"));
+  }
+}
+
+/** Refuses an output that would overwrite an input before it has been read. */
+void requireDistinct(const std::string& outputPath, const std::string& inputPath,
+                     const char* what) {
+  std::error_code error;
+  if (outputPath != "-" && std::filesystem::equivalent(outputPath, inputPath, error)) {
+    throw std::runtime_error("output file '" + outputPath + "' is the " + what + " '" +
+                             inputPath + "'");
   }
 }
 
@@ -70,6 +81,9 @@ int MakepairsApplication::main(int argc, char** argv) {
   }
   const std::string tablePath = argv[optind];
   const std::string populationPath = argv[optind + 1];
+
+  requireDistinct(outputPath, tablePath, "table file");
+  requireDistinct(outputPath, populationPath, "population file");
 
   PairsBuilder builder;
   std::ifstream table;

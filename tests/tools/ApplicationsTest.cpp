@@ -156,6 +156,9 @@ TEST(Makepairs, UnreadableFilesAndBadCommandLinesAreErrorsNamingThem) {
             "cannot open table file '" + absent + "': No such file or directory");
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", table, absent}),
             "cannot open population file '" + absent + "': No such file or directory");
+  EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-o", population, table, population}),
+            "output file '" + population + "' is the population file '" + population + "'");
+  EXPECT_EQ(ScratchDir::read(population), POPULATION);
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", table}).substr(0, 52),
             "makepairs needs two files, the table and the populat");
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-q", table, population}).substr(0, 16),
