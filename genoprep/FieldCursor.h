@@ -34,8 +34,8 @@ public:
     while (cursor < end && *cursor == separator) ++cursor;
     if (cursor == end) return false;
     token.begin = cursor;
-    const void* found = std::memchr(cursor, separator, static_cast<size_t>(end - cursor));
-    cursor = found ? static_cast<const char*>(found) : end;
+    // The tokens of a VCF record are short: a plain loop beats memchr's call.
+    while (cursor < end && *cursor != separator) ++cursor;
     token.end = cursor;
     return true;
   }

@@ -10,6 +10,25 @@ namespace {
 constexpr size_t BUFFER_SIZE = size_t(1) << 20;
 constexpr size_t LONGEST_NUMBER = 64;
 
+// The texts of 0 to 1000, the per-mille values, ready to copy.
+class SmallIntegers {
+public:
+  static constexpr int LARGEST = 1000;
+  SmallIntegers() {
+    for (int value = 0; value <= LARGEST; ++value) {
+      int length = std::snprintf(texts[value], sizeof texts[value], "%d", value);
+      lengths[value] = static_cast<unsigned char>(length);
+    }
+  }
+  void write(int value, OutputFile& out) const { out.write(texts[value], lengths[value]); }
+
+private:
+  char texts[LARGEST + 1][8];
+  unsigned char lengths[LARGEST + 1];
+};
+
+const SmallIntegers SMALL_INTEGERS;
+
 }  // namespace
 
 OutputFile::OutputFile(const KESTO::String& path) : path(path), file(nullptr), buffer(BUFFER_SIZE), used(0) {
@@ -21,11 +40,9 @@ OutputFile::~OutputFile() {
   if (file) std::fclose(file);
 }
 
-void OutputFile::write(const char* text, size_t length) {
-  if (used + length > buffer.size()) {
-    flush();
-    if (length > buffer.size()) buffer.resize(length);
-  }
+void OutputFile::writeLong(const char* text, size_t length) {
+  flush();
+  if (length > buffer.size()) buffer.resize(length);
   std::memcpy(buffer.data() + used, text, length);
   used += length;
 }
@@ -46,9 +63,16 @@ void OutputFile::writeInt(int value) {
 void OutputFile::writeDouble(double value) {
   // Whole numbers below a million print as their digits in %g; the per-mille
   // values are all of that kind.
-  if (value >= 0.0 && value < 1e6 && !std::signbit(value) && value == std::trunc(value)) {
-    writeInt(static_cast<int>(value));
-    return;
+  if (value >= 0.0 && value < 1e6) {
+    int whole = static_cast<int>(value);
+    if (whole == value && !std::signbit(value)) {
+      if (whole <= SMALL_INTEGERS.LARGEST) {
+        SMALL_INTEGERS.write(whole, *this);
+      } else {
+        writeInt(whole);
+      }
+      return;
+    }
   }
   if (used + LONGEST_NUMBER > buffer.size()) flush();
   used += static_cast<size_t>(std::snprintf(buffer.data() + used, LONGEST_NUMBER, "%g", value));

@@ -2,6 +2,7 @@
 #define GENOPREP_OUTPUTFILE_H
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "KESTO/String.h"
@@ -24,7 +25,11 @@ public:
     if (used == buffer.size()) flush();
     buffer[used++] = c;
   }
-  void write(const char* text, size_t length);
+  void write(const char* text, size_t length) {
+    if (used + length > buffer.size()) return writeLong(text, length);
+    std::memcpy(buffer.data() + used, text, length);
+    used += length;
+  }
   void write(const KESTO::String& text) { write(text.data(), text.size()); }
   void writeInt(int value);
   /** Writes value in the default notation of an output stream (%g, six significant digits). */
@@ -35,6 +40,7 @@ public:
 
 private:
   void flush();
+  void writeLong(const char* text, size_t length);
 
   KESTO::String path;
   std::FILE* file;

@@ -30,6 +30,12 @@ private:
 
 const PhredTable PHRED_TABLE;
 
+// std::trunc without a library call where the value fits an integer.
+double truncate(double value) {
+  if (value > -1e15 && value < 1e15) return static_cast<double>(static_cast<long long>(value));
+  return std::trunc(value);
+}
+
 constexpr unsigned long BEYOND_TABLE = 1000000000UL;
 
 }  // namespace
@@ -62,7 +68,7 @@ Triple PerMilleConverter::toPerMille(float l0, float l1, float l2) const {
     if (pseudocount > 0.0f) value = (pseudocount + value) / pseudocountDivisor;
     double perMille = static_cast<double>(1000.0f * value);
     // 5/9 rather than 1/2: the rounding the population files have always had.
-    value = static_cast<float>(std::trunc(perMille + 0.5555555555555556));
+    value = static_cast<float>(truncate(perMille + 0.5555555555555556));
   }
   return triple;
 }
