@@ -248,7 +248,7 @@ TEST_F(KinoraWindow, RecordsAfterTheLastAreNeverRead) {
 
 TEST_F(KinoraWindow, LastZeroReadsOneRecordAndScoresNone) {
   std::string broken = writeFile("broken.txt", pairText(MOTHER, CHILD) + "mother-child:\nindividual bad 1,2\n");
-  for (const std::string& window : {"-l0", "-f9"}) {
+  for (const char* window : {"-l0", "-f9"}) {
     std::string file = std::string(window) == "-l0" ? broken : valid;
     RunResult result = runKinora({window, file, population});
     EXPECT_EQ(0, result.status) << window << result.err;
