@@ -65,6 +65,7 @@ Regex::Regex(const String& pattern) : numSubexpressions(0), pattern(preprocess(p
   registers.num_regs = 0;
   registers.start = nullptr;
   registers.end = nullptr;
+  std::memset(&buffer, 0, sizeof buffer);
   compile();
 }
 
@@ -96,6 +97,10 @@ String Regex::preprocess(const String& pattern) {
 }
 
 void Regex::compile() {
+  // A second compile starts over instead of leaking the first pattern and registers.
+  regfree(&buffer);
+  freeRegisters(registers);
+  subject = nullptr;
   std::memset(&buffer, 0, sizeof buffer);
   re_syntax_options = SYNTAX;
   buffer.syntax = SYNTAX;

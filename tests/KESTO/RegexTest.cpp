@@ -200,3 +200,13 @@ TEST(RegexSubstitute, KeepsTheRememberedMatch) {
   delete regex.split("a7a8");
   EXPECT_EQ(regex[1], "1");
 }
+
+TEST(RegexCompile, CompilingAgainForgetsTheLastMatch) {
+  Regex regex("(b+)");
+  String subject("abbc");
+  ASSERT_TRUE(regex.search(subject));
+  regex.compile();
+  EXPECT_EQ(thrownText([&] { regex[0]; }), NO_SUBSTRATE);
+  ASSERT_TRUE(regex.search(subject));
+  EXPECT_EQ(regex[1], "bb");
+}
