@@ -1,0 +1,188 @@
+#include <htslib/bgzf.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RunProgram.h"
+#include "TempDirectory.h"
+
+namespace {
+
+const std::string GENOPREP = KINORA_BINARY_DIR "/genoprep/genoprep";
+
+const std::string USAGE =
+    "\ngenoprep <in.vcf> <pseudocount> <out.txt> <min-distance> <max-distance> <max-#sites>\n\n";
+
+const std::string HEADER = "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tA\tB\n";
+
+// Two chromosomes, a dropped record, a returning chromosome and every kind of missing sample.
+const std::string VCF =
+    HEADER +
+    "chr2\t100\t.\tA\tG\t1234.5678\tPASS\tDP=20;AF=0.25\tGT:PL:DP\t0/0:0,30,300:12\t./.\n"
+    "chr2\t105\t.\tC\tT\t50\tPASS\tDP=20\tGT:PL:DP\t0/1:0,0,0:3\t0/0:.:3\n"
+    "chr2\t130\t.\tGA\tAT\t.\tPASS\tMLEAF=0.5;AF=0.25\tGT:PL:DP\t1/1:255,0,255:7\t0/1:0,3,30:4\n"
+    "chr10\t5\t.\tT\tC\t20\tPASS\tAF=0.1,0.2\tGT:PL\t0/0:0,30,300\t0/1:500,600,700\n"
+    "chr10\t30\t.\tT\tC\t20\tPASS\tAF=1e-5\tGT:DP\t0/0:5\t0/1:6\n"
+    "chr2\t40\t.\tC\tG\t99.5\tPASS\t.\tGT:PL:DP\t0/1:0,3,30:9\t0/0:30,0,30:1\n";
+
+const std::string POPULATION =
+    "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.5:0\t2:5:T:C:0.1:20\t2:30:T:C:1e-05:20\t1:40:C:G:1:99.5\t\n"
+    "individual A\t999,1,0,12\t0,1000,0,7\t999,1,0,0\tZ\t666,334,1,9\t\n"
+    "individual B\tZ\t666,334,1,4\tZ\tZ\t1,998,1,1\t\n";
+
+class GenoprepCli : public ::testing::Test {
+protected:
+  ProgramResult run(const std::vector<std::string>& arguments, const std::string& inputPath = "/dev/null") {
+    std::vector<std::string> command{GENOPREP};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runProgram(command, work.path, scratch.file("run"), inputPath);
+  }
+
+  TempDirectory work;     // the run's working directory, where chrom.txt goes
+  TempDirectory scratch;  // captured output
+};
+
+TEST_F(GenoprepCli, ConvertsTheFixture) {
+  work.write("in.vcf", VCF);
+  ProgramResult result = run({"in.vcf", "0", "out.txt", "10", ".", "."});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "distances: 25 +/- 0 (25 - 25)\n");
+  EXPECT_EQ(work.read("out.txt"), POPULATION);
+  EXPECT_EQ(work.read("chrom.txt"), "chr10\t2\nchr2\t1\n");
+}
+
+TEST_F(GenoprepCli, WrongArgumentCountPrintsTheUsage) {
+  const std::vector<std::string> argumentLists[] = {{"in.vcf", "0", "out.txt", ".", "."},
+                                                    {"in.vcf", "0", "out.txt", ".", ".", ".", "."},
+                                                    {}};
+  for (const auto& arguments : argumentLists) {
+    ProgramResult result = run(arguments);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, USAGE);
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(work.exists("out.txt"));
+}
+
+TEST_F(GenoprepCli, DotsSelectTheDefaults) {
+  work.write("in.vcf", HEADER +
+                           "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"
+                           "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"   // distance 0: kept
+                           "chr1\t99\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"    // -1: dropped
+                           "chr1\t1410065507\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"  // the largest distance
+                           "chr2\t1\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"
+                           "chr2\t1410065410\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n");  // one beyond
+  ProgramResult dots = run({"in.vcf", ".", "out.txt", ".", ".", "."});
+  EXPECT_EQ(dots.status, 0) << dots.err;
+  EXPECT_EQ(dots.out, "distances: 7.05033e+08 +/- 9.97067e+08 (0 - 1.41007e+09)\n");
+  std::string population = work.read("out.txt");
+  EXPECT_EQ(population.substr(0, population.find('\n')),
+            "loci:\t1:100:A:G:1:1\t1:100:A:G:1:1\t1:1410065507:A:G:1:1\t2:1:A:G:1:1\t");
+  ProgramResult explicitValues = run({"in.vcf", "0", "out.txt", "0", "1410065408", "1000000000"});
+  EXPECT_EQ(explicitValues.out, dots.out);
+  EXPECT_EQ(work.read("out.txt"), population);
+}
+
+TEST_F(GenoprepCli, NegativeDistanceAfterDoubleDash) {
+  work.write("in.vcf", HEADER + "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n" +
+                           "chr1\t99\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n");
+  ProgramResult result = run({"--", "in.vcf", "0", "out.txt", "-5", ".", "."});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "distances: -1 +/- -nan (-1 - -1)\n");
+}
+
+TEST_F(GenoprepCli, MissingInputLeavesAnEmptyOutputFile) {
+  work.write("out.txt", "old content");
+  ProgramResult result = run({"missing.vcf", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "Can't open file: missing.vcf\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(work.exists("out.txt"));
+  EXPECT_EQ(work.read("out.txt"), "");
+  EXPECT_FALSE(work.exists("chrom.txt"));
+}
+
+TEST_F(GenoprepCli, OutputFileThatCannotBeCreatedIsAnError) {
+  work.write("in.vcf", VCF);
+  ProgramResult result = run({"in.vcf", "0", "no-such-dir/out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "Can't create file: no-such-dir/out.txt\n");
+  EXPECT_FALSE(work.exists("chrom.txt"));
+}
+
+TEST_F(GenoprepCli, CompressedAndStandardInputGiveByteIdenticalResults) {
+  work.write("in.vcf", VCF);
+  ProgramResult plain = run({"in.vcf", "0.01", "plain.txt", "10", ".", "."});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::string chromosomes = work.read("chrom.txt");
+
+  BGZF* bgzipped = bgzf_open(work.file("in.vcf.gz").c_str(), "w");
+  ASSERT_NE(bgzipped, nullptr);
+  ASSERT_EQ(bgzf_write(bgzipped, VCF.data(), VCF.size()), static_cast<ssize_t>(VCF.size()));
+  ASSERT_EQ(bgzf_close(bgzipped), 0);
+  ProgramResult gzip = runProgram({"gzip", "-c", work.file("in.vcf")}, work.path, scratch.file("gzip"));
+  ASSERT_EQ(gzip.status, 0);
+  work.write("in.gzipped", gzip.out);
+
+  struct Form {
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  const Form forms[] = {{{"in.vcf.gz", "0.01", "out.txt", "10", ".", "."}, "/dev/null"},
+                        {{"in.gzipped", "0.01", "out.txt", "10", ".", "."}, "/dev/null"},
+                        {{"-", "0.01", "out.txt", "10", ".", "."}, work.file("in.vcf")},
+                        {{"-", "0.01", "out.txt", "10", ".", "."}, work.file("in.vcf.gz")}};
+  for (const Form& form : forms) {
+    work.write("chrom.txt", "");
+    ProgramResult result = run(form.arguments, form.input);
+    EXPECT_EQ(result.status, 0) << form.arguments[0] << ": " << result.err;
+    EXPECT_EQ(result.out, plain.out) << form.arguments[0];
+    EXPECT_EQ(work.read("out.txt"), work.read("plain.txt")) << form.arguments[0] << " " << form.input;
+    EXPECT_EQ(work.read("chrom.txt"), chromosomes) << form.arguments[0];
+  }
+}
+
+TEST_F(GenoprepCli, MalformedVcfStopsWithoutHalfWrittenFiles) {
+  const std::string bad[] = {
+      VCF + "chr3\t1\t.\tA\tG\t1\t.\t.\tGT:PL\t0/0:0,0,0\n",
+      "chr3\t1\t.\tA\tG\t1\t.\t.\tGT:PL\t0/0:0,0,0\t0/0:0,0,0\n" + VCF,
+  };
+  const std::string messages[] = {"in.vcf, line 9: 10 columns where the #CHROM line has 11\n",
+                                  "in.vcf, line 1: data record before the #CHROM line\n"};
+  for (int i = 0; i < 2; ++i) {
+    work.write("in.vcf", bad[i]);
+    work.write("out.txt", "old content");
+    work.write("chrom.txt", "old table");
+    ProgramResult result = run({"in.vcf", "0", "out.txt", ".", ".", "."});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, messages[i]);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(work.read("out.txt"), "");
+    EXPECT_EQ(work.read("chrom.txt"), "old table");
+  }
+}
+
+TEST_F(GenoprepCli, NoDistancesGiveAReadableSummary) {
+  work.write("in.vcf", HEADER + "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n" +
+                           "chr2\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n");
+  ProgramResult result = run({"in.vcf", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "distances: none\n");
+}
+
+TEST_F(GenoprepCli, MaxSitesLimitsTheSites) {
+  work.write("in.vcf", VCF);
+  ProgramResult result = run({"in.vcf", "0", "out.txt", "10", ".", "2"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "distances: 25 +/- -nan (25 - 25)\n");
+  EXPECT_EQ(work.read("out.txt"),
+            "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.5:0\t\n"
+            "individual A\t999,1,0,12\t0,1000,0,7\t\n"
+            "individual B\tZ\t666,334,1,4\t\n");
+  EXPECT_EQ(work.read("chrom.txt"), "chr2\t1\n");
+}
+
+}  // namespace
