@@ -1,7 +1,6 @@
 // Runs the built kinora on small fixtures and compares its output, its
 // messages and its exit status with what the reference evaluation gives.
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,15 @@ const std::string USAGE =
     "\t\n"
     "\n";
 
-const std::regex NAN_MEAN("\n?#mean sample size: -?nan\n");
+/** The text with every "nan" or "-nan" written as "NAN" (the sign of 0/0 is the machine's). */
+std::string nanAsNAN(std::string text) {
+  for (const std::string& form : {std::string("-nan"), std::string("nan")}) {
+    for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at)) text.replace(at, form.size(), "NAN");
+  }
+  return text;
+}
+
+const std::string NAN_MEAN = "\n#mean sample size: NAN\n";
 
 TEST(KinoraCommandLine, WrongArgumentCountsPrintTheUsageAndFail) {
   std::vector<std::vector<std::string>> cases = {{}, {"pairs.txt"}, {"a", "b", "c"}, {"-m", "-p", "3", "only.txt"}};
@@ -179,7 +186,7 @@ TEST(KinoraFatherInference, MissingRankedCandidatesPrintNotAvailable) {
   population = writeFile("pop0.txt", populationText(FIVE_SITES, noCandidate));
   result = runKinora({"-p", "3", pairs, population});
   EXPECT_EQ(0, result.status);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("M\tC\tNA\tNA\tNA\tNA\n\n#mean sample size: -?nan\n"))) << result.out;
+  EXPECT_EQ("M\tC\tNA\tNA\tNA\tNA\n" + NAN_MEAN, nanAsNAN(result.out));
 }
 
 // A candidate missing wherever the child has data is scored (0 loci) but not ranked.
@@ -252,7 +259,7 @@ TEST_F(KinoraWindow, LastZeroReadsOneRecordAndScoresNone) {
     std::string file = std::string(window) == "-l0" ? broken : valid;
     RunResult result = runKinora({window, file, population});
     EXPECT_EQ(0, result.status) << window << result.err;
-    EXPECT_TRUE(std::regex_match(result.out, NAN_MEAN)) << window << ": " << result.out;
+    EXPECT_EQ(NAN_MEAN, nanAsNAN(result.out)) << window;
   }
 }
 
@@ -278,7 +285,7 @@ TEST(KinoraPairsFile, EmptyPairsFilePrintsOnlyTheClosingLines) {
   std::string pairs = writeFile("pairs.txt", "no records here\n");
   RunResult result = runKinora({pairs, population});
   EXPECT_EQ(0, result.status);
-  EXPECT_TRUE(std::regex_match(result.out, NAN_MEAN)) << result.out;
+  EXPECT_EQ(NAN_MEAN, nanAsNAN(result.out));
 }
 
 class KinoraEligibility : public ::testing::Test {
@@ -353,8 +360,7 @@ TEST_F(KinoraEligibility, EmptyListRanksNoCandidate) {
   std::string list = writeFile("list.txt", "");
   RunResult result = runKinora({"-e", list, pairs, populationFile});
   EXPECT_EQ(0, result.status);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("A\tC\tNA\tNA\tNA\tNA\nB\tC\tNA\tNA\tNA\tNA\n\n#mean sample size: -?nan\n")))
-      << result.out;
+  EXPECT_EQ("A\tC\tNA\tNA\tNA\tNA\nB\tC\tNA\tNA\tNA\tNA\n" + NAN_MEAN, nanAsNAN(result.out));
 }
 
 TEST_F(KinoraEligibility, MotherOutsideThePopulationHasMatesOnlyWithoutAList) {
@@ -362,8 +368,7 @@ TEST_F(KinoraEligibility, MotherOutsideThePopulationHasMatesOnlyWithoutAList) {
   std::string pairs = pairsFor(mothers);
   std::string list = writeFile("list.txt", "Stranger A\nA B\n");
   RunResult result = runKinora({"-e", list, pairs, populationFile});
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("Stranger\tC\tNA\tNA\tNA\tNA\n\n#mean sample size: -?nan\n")))
-      << result.out;
+  EXPECT_EQ("Stranger\tC\tNA\tNA\tNA\tNA\n" + NAN_MEAN, nanAsNAN(result.out));
   EXPECT_EQ(expectedFor(mothers, anyMates), runKinora({pairs, populationFile}).out);
 }
 
@@ -397,8 +402,7 @@ TEST(KinoraSimilarity, MatrixIsSymmetricWithNotANumberForAnAllMissingIndividual)
     }
     expected += "\n";
   }
-  std::string actual = std::regex_replace(result.out, std::regex("-?nan"), "NAN");
-  EXPECT_EQ(expected, actual);
+  EXPECT_EQ(expected, nanAsNAN(result.out));
 }
 
 TEST(KinoraSimilarity, EmptyPopulationWritesNothing) {
@@ -413,13 +417,18 @@ TEST(KinoraBothParents, FirstChildStopsWithTheInternalError) {
   std::string children = writeFile("children.txt", "some header\n" + individualLine(CHILD));
   RunResult result = runKinora({"-b", children, populationFile});
   EXPECT_EQ(255, result.status);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("INTERNAL ERROR in kinora at line [0-9]+\n"))) << result.out;
+  const std::string prefix = "INTERNAL ERROR in kinora at line ";
+  ASSERT_EQ(0u, result.out.find(prefix)) << result.out;
+  std::string lineNumber = result.out.substr(prefix.size());
+  EXPECT_EQ(lineNumber.size() - 1, lineNumber.find_first_not_of("0123456789")) << result.out;
+  EXPECT_GT(lineNumber.size(), 1u);
+  EXPECT_EQ('\n', lineNumber.back());
   EXPECT_EQ("exiting\n", result.err);
 
   std::string none = writeFile("none.txt", "mother-child: no individual lines\n");
   result = runKinora({"-b", none, populationFile});
   EXPECT_EQ(0, result.status);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("#mean sample size: -?nan\n"))) << result.out;
+  EXPECT_EQ("#mean sample size: NAN\n", nanAsNAN(result.out));
 }
 
 TEST(KinoraInputFiles, UnreadableFilesAreNamed) {
