@@ -63,9 +63,21 @@ inline std::string pairText(const Sample& mother, const Sample& child) {
   return "mother-child: " + mother.id + " " + child.id + "\n" + individualLine(mother) + individualLine(child);
 }
 
-/** A scratch directory per test program. */
+/** Names of the scratch files of this process; removed when it ends. */
+struct ScratchFiles {
+  std::vector<std::string> paths;
+  ~ScratchFiles() {
+    for (const std::string& path : paths) std::remove(path.c_str());
+  }
+};
+inline ScratchFiles scratchFiles;
+
+/** A scratch file name private to this test process. */
 inline std::string scratchPath(const std::string& name) {
-  return testing::TempDir() + "kinora_test_" + std::to_string(getpid()) + "_" + name;
+  std::string path = testing::TempDir() + "kinora_test_" + std::to_string(getpid()) + "_" + name;
+  if (std::find(scratchFiles.paths.begin(), scratchFiles.paths.end(), path) == scratchFiles.paths.end())
+    scratchFiles.paths.push_back(path);
+  return path;
 }
 
 inline std::string writeFile(const std::string& name, const std::string& text) {
