@@ -10,26 +10,26 @@ namespace {
 constexpr size_t BUFFER_SIZE = size_t(1) << 20;
 constexpr size_t LONGEST_NUMBER = 64;
 
-// The texts of 0 to 1000, the per-mille values, ready to copy.
-class SmallIntegers {
-public:
-  static constexpr int LARGEST = 1000;
-  SmallIntegers() {
-    for (int value = 0; value <= LARGEST; ++value) {
-      int length = std::snprintf(texts[value], sizeof texts[value], "%d", value);
-      lengths[value] = static_cast<unsigned char>(length);
-    }
-  }
-  void write(int value, OutputFile& out) const { out.write(texts[value], lengths[value]); }
-
-private:
-  char texts[LARGEST + 1][8];
-  unsigned char lengths[LARGEST + 1];
-};
-
-const SmallIntegers SMALL_INTEGERS;
-
 }  // namespace
+
+// Built at compile time: no order of static initialisation to worry about.
+constexpr std::array<OutputFile::ShortText, 1001> OutputFile::makePerMilleTexts() {
+  std::array<OutputFile::ShortText, 1001> texts{};
+  for (int value = 0; value <= 1000; ++value) {
+    char digits[4] = {};
+    int length = 0;
+    int rest = value;
+    do {
+      digits[length++] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest > 0);
+    for (int i = 0; i < length; ++i) texts[value].text[i] = digits[length - 1 - i];
+    texts[value].length = static_cast<unsigned char>(length);
+  }
+  return texts;
+}
+
+const std::array<OutputFile::ShortText, 1001> OutputFile::PER_MILLE_TEXTS = makePerMilleTexts();
 
 OutputFile::OutputFile(const KESTO::String& path) : path(path), file(nullptr), buffer(BUFFER_SIZE), used(0) {
   file = std::fopen(path.c_str(), "w");
@@ -66,11 +66,7 @@ void OutputFile::writeDouble(double value) {
   if (value >= 0.0 && value < 1e6) {
     int whole = static_cast<int>(value);
     if (whole == value && !std::signbit(value)) {
-      if (whole <= SMALL_INTEGERS.LARGEST) {
-        SMALL_INTEGERS.write(whole, *this);
-      } else {
-        writeInt(whole);
-      }
+      writeInt(whole);
       return;
     }
   }

@@ -1,6 +1,8 @@
 #ifndef GENOPREP_OUTPUTFILE_H
 #define GENOPREP_OUTPUTFILE_H
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -34,11 +36,30 @@ public:
   void writeInt(int value);
   /** Writes value in the default notation of an output stream (%g, six significant digits). */
   void writeDouble(double value);
+  /** writeDouble for values that are mostly whole numbers from 0 to 1000, such as per-mille values. */
+  void writePerMille(float value) {
+    if (value >= 0.0f && value <= 1000.0f && used + 4 <= buffer.size()) {
+      int whole = static_cast<int>(value);
+      if (whole == value && !std::signbit(value)) {
+        std::memcpy(buffer.data() + used, PER_MILLE_TEXTS[whole].text, 4);
+        used += PER_MILLE_TEXTS[whole].length;
+        return;
+      }
+    }
+    writeDouble(value);
+  }
 
   /** Writes out the buffer and closes; throws "Error writing file: " + path. */
   void close();
 
 private:
+  struct ShortText {
+    char text[4];
+    unsigned char length;
+  };
+  static const std::array<ShortText, 1001> PER_MILLE_TEXTS;  // "0" to "1000"
+  static constexpr std::array<ShortText, 1001> makePerMilleTexts();
+
   void flush();
   void writeLong(const char* text, size_t length);
 

@@ -30,10 +30,13 @@ private:
 
 const PhredTable PHRED_TABLE;
 
-// std::trunc without a library call where the value fits an integer.
-double truncate(double value) {
-  if (value > -1e15 && value < 1e15) return static_cast<double>(static_cast<long long>(value));
-  return std::trunc(value);
+// 1000 x probability, rounded up from a fraction of 4/9 on: 5/9 rather than
+// 1/2 is added, the rounding the population files have always had.
+float roundPerMille(float probability) {
+  double perMille = static_cast<double>(1000.0f * probability) + 0.5555555555555556;
+  // Truncation through int where it fits (no library call); whole numbers up to 2^24 are exact in float.
+  if (perMille >= 0.0 && perMille < 16777216.0) return static_cast<float>(static_cast<int>(perMille));
+  return static_cast<float>(std::trunc(perMille));
 }
 
 constexpr unsigned long BEYOND_TABLE = 1000000000UL;
@@ -63,14 +66,15 @@ Triple PerMilleConverter::toPerMille(float l0, float l1, float l2) const {
   float sum = l0 + l1;
   sum = sum + l2;
   if (!(sum > 0.0f) || std::isinf(sum)) return Triple::missing();
-  Triple triple{{l0 / sum, l1 / sum, l2 / sum}};
-  for (float& value : triple.p) {
-    if (pseudocount > 0.0f) value = (pseudocount + value) / pseudocountDivisor;
-    double perMille = static_cast<double>(1000.0f * value);
-    // 5/9 rather than 1/2: the rounding the population files have always had.
-    value = static_cast<float>(truncate(perMille + 0.5555555555555556));
+  float p0 = l0 / sum;
+  float p1 = l1 / sum;
+  float p2 = l2 / sum;
+  if (pseudocount > 0.0f) {
+    p0 = (pseudocount + p0) / pseudocountDivisor;
+    p1 = (pseudocount + p1) / pseudocountDivisor;
+    p2 = (pseudocount + p2) / pseudocountDivisor;
   }
-  return triple;
+  return Triple{{roundPerMille(p0), roundPerMille(p1), roundPerMille(p2)}};
 }
 
 }  // namespace genoprep

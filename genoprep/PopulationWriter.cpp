@@ -42,11 +42,11 @@ void PopulationWriter::writeIndividual(OutputFile& out, const KESTO::String& nam
       out.write("Z\t", 2);
       continue;
     }
-    out.writeDouble(triple.p[0]);
+    out.writePerMille(triple.p[0]);
     out.write(',');
-    out.writeDouble(triple.p[1]);
+    out.writePerMille(triple.p[1]);
     out.write(',');
-    out.writeDouble(triple.p[2]);
+    out.writePerMille(triple.p[2]);
     out.write(',');
     out.writeInt(sample.depths[j]);
     out.write('\t');
