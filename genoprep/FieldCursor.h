@@ -40,6 +40,9 @@ public:
     return true;
   }
 
+  /** @return the text not yet walked. */
+  TextSpan rest() const { return TextSpan{cursor, end}; }
+
   /** @return the number of tokens left, consuming them. */
   int countRest() {
     int count = 0;

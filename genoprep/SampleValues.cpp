@@ -5,17 +5,33 @@
 namespace genoprep {
 
 SampleValues SampleValues::read(TextSpan column, const FormatLayout& format, const PerMilleConverter& converter) {
-  SampleValues values{Triple::missing(), 0};
+  SampleValues values;
+  readColumn(column.begin, column.end, format, converter, values);
+  return values;
+}
+
+const char* SampleValues::readColumn(const char* begin, const char* end, const FormatLayout& format,
+                                     const PerMilleConverter& converter, SampleValues& values) {
   TextSpan pl{nullptr, nullptr};
   TextSpan dp{nullptr, nullptr};
   int partCount = 0;
-  FieldCursor parts(column, ':');
-  TextSpan part;
-  while (parts.next(part)) {
-    if (partCount == format.plIndex) pl = part;
-    if (partCount == format.dpIndex) dp = part;
+  const char* p = begin;
+  for (;;) {
+    while (p < end && *p == ':') ++p;
+    if (p == end || *p == '\t') break;
+    const char* partBegin = p;
+    while (p < end && *p != ':' && *p != '\t') ++p;
+    if (partCount == format.plIndex) pl = TextSpan{partBegin, p};
+    if (partCount == format.dpIndex) dp = TextSpan{partBegin, p};
     ++partCount;
   }
+  values = fromParts(pl, dp, partCount, format, converter);
+  return p;
+}
+
+SampleValues SampleValues::fromParts(TextSpan pl, TextSpan dp, int partCount, const FormatLayout& format,
+                                     const PerMilleConverter& converter) {
+  SampleValues values{Triple::missing(), 0};
   if (partCount != format.keyCount || format.plIndex < 0) return values;
 
   FieldCursor plValues(pl, ',');

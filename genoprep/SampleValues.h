@@ -21,6 +21,17 @@ struct SampleValues {
    * names no DP.
    */
   static SampleValues read(TextSpan column, const FormatLayout& format, const PerMilleConverter& converter);
+
+  /**
+   * read for the column that starts at begin (not a tab) and ends at the next
+   * tab or at end, found in the same pass. @return where the column ends.
+   */
+  static const char* readColumn(const char* begin, const char* end, const FormatLayout& format,
+                                const PerMilleConverter& converter, SampleValues& values);
+
+private:
+  static SampleValues fromParts(TextSpan pl, TextSpan dp, int partCount, const FormatLayout& format,
+                                const PerMilleConverter& converter);
 };
 
 }  // namespace genoprep

@@ -115,11 +115,17 @@ void VcfReader::readSamples(FieldCursor& columns, TextSpan format, long lineNumb
   FormatLayout layout = FormatLayout::read(format);
   int sampleCount = headerColumns - FIXED_COLUMNS;
   if (static_cast<int>(samples.size()) != sampleCount) samples.resize(sampleCount);
+  TextSpan rest = columns.rest();
+  const char* cursor = rest.begin;
   int column = 0;
-  TextSpan text;
-  while (columns.next(text)) {
-    if (column == sampleCount) columnCountError(lineNumber, FIXED_COLUMNS + column + 1 + columns.countRest());
-    SampleValues values = SampleValues::read(text, layout, converter);
+  for (;;) {
+    while (cursor < rest.end && *cursor == '\t') ++cursor;
+    if (cursor == rest.end) break;
+    if (column == sampleCount) {
+      columnCountError(lineNumber, FIXED_COLUMNS + column + FieldCursor(cursor, rest.end, '\t').countRest());
+    }
+    SampleValues values;
+    cursor = SampleValues::readColumn(cursor, rest.end, layout, converter, values);
     samples[column].triples.push_back(values.triple);
     samples[column].depths.push_back(values.depth);
     ++column;
