@@ -1,0 +1,162 @@
+// From a simulated pedigree to fathers: simpedigree writes a low-depth VCF and
+// the truth, genoprep converts it, makepairs builds the pairs file and kinora
+// ranks the candidates. The test counts how often the best candidate is the
+// true father.
+
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/genoprep/RunProgram.h"
+#include "tests/genoprep/TempDirectory.h"
+
+namespace {
+
+struct Truth {
+  std::string father;
+  bool fatherSampled;
+};
+
+/** One result line of kinora: mother, child, best, posterior, loci, margin. */
+struct Result {
+  std::string child;
+  std::string best;
+  double margin;
+};
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream stream(text);
+  std::string part;
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+/** Truth table by child: "mother child father yes|no" lines after a '#' header. */
+std::map<std::string, Truth> readTruth(const std::string& text) {
+  std::map<std::string, Truth> truth;
+  for (const std::string& line : splitAt(text, '\n')) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields = splitAt(line, '\t');
+    if (fields.size() == 4) truth[fields[1]] = Truth{fields[2], fields[3] == "yes"};
+  }
+  return truth;
+}
+
+/** The result lines of kinora's output; posterior lines begin with a tab. */
+std::vector<Result> readResults(const std::string& output) {
+  std::vector<Result> results;
+  for (const std::string& line : splitAt(output, '\n')) {
+    std::vector<std::string> fields = splitAt(line, '\t');
+    if (fields.size() < 6 || fields[0].empty() || fields[0][0] == '#') continue;
+    results.push_back(Result{fields[1], fields[2], std::stod(fields[5])});
+  }
+  return results;
+}
+
+/** Every sampled mother with every sampled male: the plausible mates. */
+std::string eligibilityList(const std::string& vcf) {
+  for (const std::string& line : splitAt(vcf, '\n')) {
+    if (line.rfind("#CHROM", 0) != 0) continue;
+    std::vector<std::string> mothers, males;
+    for (const std::string& name : splitAt(line, '\t')) {
+      if (name.rfind("mother", 0) == 0) mothers.push_back(name);
+      if (name.rfind("male", 0) == 0) males.push_back(name);
+    }
+    std::string list;
+    for (const std::string& mother : mothers)
+      for (const std::string& male : males) list += mother + "\t" + male + "\n";
+    return list;
+  }
+  return "";
+}
+
+/** How the best candidates of one kinora run compare with the truth. */
+struct Tally {
+  int sampledPairs = 0;
+  int fatherFound = 0;
+  int unsampledPairs = 0;
+  int halfSiblingBest = 0;
+  int maleBest = 0;
+  double smallestMarginFound = 1e30;
+  double largestMarginUnsampled = -1e30;
+
+  Tally(const std::map<std::string, Truth>& truth, const std::vector<Result>& results) {
+    for (const Result& result : results) {
+      const Truth& pair = truth.at(result.child);
+      if (pair.fatherSampled) {
+        ++sampledPairs;
+        if (result.best == pair.father) {
+          ++fatherFound;
+          smallestMarginFound = std::min(smallestMarginFound, result.margin);
+        }
+        continue;
+      }
+      ++unsampledPairs;
+      largestMarginUnsampled = std::max(largestMarginUnsampled, result.margin);
+      auto bestAsChild = truth.find(result.best);
+      if (bestAsChild != truth.end() && bestAsChild->second.father == pair.father) ++halfSiblingBest;
+      if (result.best.rfind("male", 0) == 0) ++maleBest;
+    }
+  }
+
+  double shareFound() const { return sampledPairs ? double(fatherFound) / sampledPairs : 0; }
+
+  void print(const std::string& title) const {
+    std::cout << title << ": true father best in " << fatherFound << " of " << sampledPairs
+              << " pairs whose father is sampled (" << 100 * shareFound() << "%); of " << unsampledPairs
+              << " pairs with an unsampled father, the best candidate is a half-sibling in " << halfSiblingBest
+              << " and a male in " << maleBest << "; smallest margin of a found father " << smallestMarginFound
+              << ", largest margin with an unsampled father " << largestMarginUnsampled << std::endl;
+  }
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+  static constexpr int MOTHERS = 30;
+
+  /** Simulates 30 mothers x 30 males at 5,000 sites and 2x depth, converts and builds the pairs. */
+  void SetUp() override {
+    run({SIMPEDIGREE_PATH, "--sites", "5000", "--mothers", std::to_string(MOTHERS), "--males", "30",
+         "--depth", "2", "--unsampled", "0.2", "--seed", "11", "--vcf", "sim.vcf", "--truth", "truth.tsv",
+         "--pairs", "mother-child.tsv"});
+    run({GENOPREP_PATH, "sim.vcf", "0.01", "population.txt", ".", ".", "."});
+    run({MAKEPAIRS_PATH, "-o", "pairs.txt", "mother-child.tsv", "population.txt"});
+    truth = readTruth(dir.read("truth.tsv"));
+    ASSERT_EQ(truth.size(), size_t(MOTHERS));
+  }
+
+  std::string run(const std::vector<std::string>& arguments) {
+    ProgramResult result = runProgram(arguments, dir.path, dir.file("program"));
+    EXPECT_EQ(result.status, 0) << arguments[0] << ": " << result.err;
+    return result.out;
+  }
+
+  TempDirectory dir;
+  std::map<std::string, Truth> truth;
+};
+
+TEST_F(EndToEnd, TrueFatherRanksFirstAtTwofoldDepth) {
+  std::vector<Result> results = readResults(run({KINORA_PATH, "pairs.txt", "population.txt"}));
+  ASSERT_EQ(results.size(), size_t(MOTHERS));
+  Tally tally(truth, results);
+  tally.print("all candidates");
+  ASSERT_GE(tally.sampledPairs, 20);
+  EXPECT_GE(tally.shareFound(), 0.95);
+}
+
+TEST_F(EndToEnd, EligibilityListLeavesOnlyMalesAsCandidates) {
+  dir.write("eligible.txt", eligibilityList(dir.read("sim.vcf")));
+  std::vector<Result> results = readResults(run({KINORA_PATH, "-e", "eligible.txt", "pairs.txt", "population.txt"}));
+  ASSERT_EQ(results.size(), size_t(MOTHERS));
+  Tally tally(truth, results);
+  tally.print("mates from the list");
+  for (const Result& result : results) EXPECT_EQ(result.best.rfind("male", 0), 0u) << result.child;
+  EXPECT_GE(tally.shareFound(), 0.95);
+}
+
+}  // namespace
