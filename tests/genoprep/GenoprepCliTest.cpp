@@ -1,5 +1,6 @@
 #include <htslib/bgzf.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ const std::string POPULATION =
 
 class GenoprepCli : public ::testing::Test {
 protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(GENOPREP)) << "build the genoprep target first: " << GENOPREP;
+  }
+
   ProgramResult run(const std::vector<std::string>& arguments, const std::string& inputPath = "/dev/null") {
     std::vector<std::string> command{GENOPREP};
     command.insert(command.end(), arguments.begin(), arguments.end());
