@@ -8,8 +8,10 @@
 # (posterior lines start with a tab and are skipped).
 #
 # mode=table (default): one aligned line per pair and a summary line.
-# mode=stats: one line of counts, "pairs sampled found unsampled halfsib male
-# other", for scripts.
+# mode=stats: one line for scripts, "pairs sampled found unsampled halfsib male
+# other minFoundMargin medianFoundMargin maxUnsampledMargin" (the margins of the
+# pairs whose true father ranks first, and of the pairs whose father is not
+# sampled; NA where there are none).
 #
 # A best candidate is a half-sibling when it is a child whose true father is
 # the true father of the pair's child.
@@ -35,9 +37,10 @@ $1 == "" || $1 ~ /^#/ || NF < 6 { next }
   } else if (sampled[child] == "yes") {
     sampledPairs++
     verdict = best == fatherOf[child] ? "yes" : "no"
-    if (verdict == "yes") found++
+    if (verdict == "yes") foundMargin[++found] = $6 + 0
   } else {
     unsampledPairs++
+    if (unsampledPairs == 1 || $6 + 0 > maxUnsampledMargin) maxUnsampledMargin = $6 + 0
     if ((best in fatherOf) && fatherOf[best] == fatherOf[child]) {
       verdict = "half-sib"
       halfsib++
@@ -60,9 +63,24 @@ $1 == "" || $1 ~ /^#/ || NF < 6 { next }
 
 END {
   if (mode == "stats") {
-    printf "%d %d %d %d %d %d %d\n", pairs, sampledPairs, found, unsampledPairs, halfsib, male, other
+    sortAscending(foundMargin, found)
+    printf "%d %d %d %d %d %d %d ", pairs, sampledPairs, found, unsampledPairs, halfsib, male, other
+    printf "%s %s %s\n", found ? foundMargin[1] : "NA", found ? median(foundMargin, found) : "NA",
+           unsampledPairs ? maxUnsampledMargin : "NA"
   } else {
     printf "found the true father in %d of %d pairs whose father was sampled", found, sampledPairs
     printf " (%d pairs with an unsampled father)\n", unsampledPairs
   }
+}
+
+function sortAscending(values, n,    i, j, value) {
+  for (i = 2; i <= n; i++) {
+    value = values[i]
+    for (j = i - 1; j >= 1 && values[j] > value; j--) values[j + 1] = values[j]
+    values[j + 1] = value
+  }
+}
+
+function median(sorted, n) {
+  return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
 }

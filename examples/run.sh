@@ -52,7 +52,7 @@ awk -f "$here/compare.awk" "$here/truth.tsv" results.txt
 step kinora pairs.txt population.txt '>' results-all.txt
 "$build/kinora/kinora" pairs.txt population.txt > results-all.txt
 awk -v mode=stats -f "$here/compare.awk" "$here/truth.tsv" results-all.txt | {
-  read -r pairs sampled found unsampled halfsib male other
+  read -r _ sampled found unsampled halfsib male other _
   echo "without -e: found the true father in $found of $sampled pairs whose father was sampled;"
   echo "  of the $unsampled pairs with an unsampled father, $halfsib have a half-sibling of the child"
   echo "  as best candidate, $male a male and $other someone else"
