@@ -84,17 +84,48 @@ public:
   // Significance column (option -n), implemented in Significance.cpp.
   /**
    * Runs after the margin column of a result line with simulationCount != 0:
-   * appends the significance column and ends the line.
+   * appends the significance column and ends the line. The generator is
+   * seeded with clockSeed().
    * @param observedMargin  best minus second-best score; not a number when
    *                        fewer than two candidates were ranked
    * @param numHits         number of ranked candidates
    */
   void appendSignificance(Individual& mother, Individual& child, Population& population,
                           int simulationCount, float observedMargin, int numHits);
+  /**
+   * The value of the significance column: sets up a generator of the type
+   * GSL_RNG_TYPE names (MT19937 without it), seeds it with seed and runs the
+   * replicates. No generator is set up for a pair without a margin.
+   * @return exceedances / simulationCount (-0 for a negative count); not a
+   *         number when the pair has no margin, or when the concentration
+   *         scale or a gamma shape is not a finite number >= 0 (scale > 0)
+   */
+  float computeSignificance(Individual& mother, Individual& child, Population& population,
+                            int simulationCount, float observedMargin, unsigned long seed);
+  /** @return the seconds since midnight UTC, the seed of each pair's generator. */
+  static unsigned long clockSeed();
+  /**
+   * Fills average (freshly default-constructed) with the mean linear entries
+   * of the usable candidates at each locus, its depth list with their number,
+   * and estimates the concentration scale of the Dirichlet draws.
+   * @return the scale; not checked here (it may be infinite, negative or not a number)
+   */
   float estimateParam(Individual& mother, Individual& child, Population& population, Individual& average);
+  /**
+   * Redraws, in linear scale, every usable locus of every usable candidate of
+   * simulated (the copy of population) from a Dirichlet distribution with
+   * parameters depth * scale * average entry; other loci are left alone.
+   * Every shape must be drawable (see hasDrawableShapes).
+   */
   void simulatePop(Individual& mother, Individual& child, Individual& average, Population& population,
                    Population& simulated, float scale, gsl_rng* generator);
+  /** @return best minus second-best score among the simulated candidates;
+   *  not a number when fewer than two get a finite score. */
   float computeDelta(Individual& mother, Individual& child, Population& simulated);
+  /** @return whether scale is finite and positive and every gamma shape that
+   *  simulatePop would draw with is finite and not negative (nor -0). */
+  bool hasDrawableShapes(Individual& mother, Individual& child, Individual& average, Population& population,
+                         float scale);
 
   Population& getPopulation() { return population; }
   KESTO::Vector<float>& getRefFreqs() { return refFreqs; }
@@ -109,6 +140,11 @@ private:
   void checkPairLoci(Individual& individual, const char* role, long long recordIndex);
   void writeResultColumns(Individual& mother, Individual& child, Population& population,
                           int simulationCount, KESTO::Vector<Hit>& hits, float logSum);
+  bool isUsableCandidate(Individual& mother, Individual& child, Individual& candidate);
+  /** Checks that individual has a locus and a depth for each of numLoci sites. */
+  void checkSimulationLoci(const Individual& individual, int numLoci);
+  float runReplicates(Individual& mother, Individual& child, Population& population, int simulationCount,
+                      float observedMargin, gsl_rng* generator);
 
   Population population;
   KESTO::Regex pairRegex;
@@ -120,6 +156,7 @@ private:
   bool emitPosteriors;
   bool eligibilityListLoaded;
   JointScorer scorer;
+  KESTO::Vector<Hit> simulatedHits;  ///< computeDelta's hit list, kept to reuse its storage
 };
 
 #endif

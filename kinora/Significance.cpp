@@ -1,10 +1,255 @@
-#include <iostream>
+#include <gsl/gsl_randist.h>
+#include <gsl/gsl_rng.h>
 
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "KESTO/Comparator.h"
+#include "KESTO/InternalError.h"
+#include "KESTO/VectorSorter.h"
 #include "kinora/Application.h"
 
-// PLACEHOLDER: the significance simulation (estimateParam, simulatePop,
-// computeDelta) is not written yet. Until it is, the call point only ends the
-// result line, so -n changes nothing in the output.
-void Application::appendSignificance(Individual&, Individual&, Population&, int, float, int) {
+namespace {
+
+const char* const NOT_AVAILABLE = "NA";
+const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+
+struct GeneratorRelease {
+  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+};
+typedef std::unique_ptr<gsl_rng, GeneratorRelease> GeneratorHandle;
+
+/** The scoring's test: the candidate and the child have data, and so has the
+ *  mother unless sites she lacks are used. */
+bool isUsableLocus(const Locus& candidate, const Locus& child, const Locus& mother, bool useMotherMissing) {
+  if (candidate.isMissing() || child.isMissing()) return false;
+  return useMotherMissing || !mother.isMissing();
+}
+
+/** Dirichlet parameter of one entry: (depth * scale) * average entry, in single precision. */
+float gammaShape(int depth, float scale, float averageEntry) {
+  float depthScale = static_cast<float>(depth) * scale;
+  return depthScale * averageEntry;
+}
+
+// GSL's gamma sampler never returns for a shape that is not a number,
+// recurses until the stack overflows for a negative one, returns infinity
+// for -0 and for an infinite shape: only finite shapes >= +0 are drawn.
+bool isDrawable(float shape) { return std::isfinite(shape) && !std::signbit(shape); }
+
+}  // namespace
+
+void Application::appendSignificance(Individual& mother, Individual& child, Population& population,
+                                     int simulationCount, float observedMargin, int numHits) {
+  if (simulationCount == 0) {
+    std::cout << std::endl;
+    return;
+  }
+  float value = NOT_A_NUMBER;
+  if (numHits >= 2)
+    value = computeSignificance(mother, child, population, simulationCount, observedMargin, clockSeed());
+  std::cout << '\t';
+  if (std::isnan(value))
+    std::cout << NOT_AVAILABLE;
+  else
+    std::cout << static_cast<double>(value);
   std::cout << std::endl;
+}
+
+float Application::computeSignificance(Individual& mother, Individual& child, Population& population,
+                                       int simulationCount, float observedMargin, unsigned long seed) {
+  if (simulationCount == 0 || std::isnan(observedMargin)) return NOT_A_NUMBER;
+  // The type is read after the set-up, so GSL_RNG_TYPE chooses it; the seed
+  // is set after the allocation, so GSL_RNG_SEED has no effect. An unknown
+  // type throws from the set-up, before anything is allocated.
+  gsl_rng_env_setup();
+  GeneratorHandle generator(gsl_rng_alloc(gsl_rng_default));
+  if (!generator) throw "Can't allocate the random number generator of the simulation";
+  gsl_rng_set(generator.get(), seed);
+  return runReplicates(mother, child, population, simulationCount, observedMargin, generator.get());
+}
+
+unsigned long Application::clockSeed() {
+  std::time_t now = std::time(nullptr);
+  const std::tm* utc = std::gmtime(&now);
+  if (utc == nullptr) throw "Can't read the clock to seed the simulation";
+  return static_cast<unsigned long>((utc->tm_hour % 24) * 3600 + utc->tm_min * 60 + utc->tm_sec);
+}
+
+// Without a replicate (negative count) the value is 0 / count whatever the
+// data, so nothing is estimated or copied.
+float Application::runReplicates(Individual& mother, Individual& child, Population& population,
+                                 int simulationCount, float observedMargin, gsl_rng* generator) {
+  if (simulationCount < 0) return 0.0f / static_cast<float>(simulationCount);
+  Individual average;
+  float scale = estimateParam(mother, child, population, average);
+  if (!hasDrawableShapes(mother, child, average, population, scale)) return NOT_A_NUMBER;
+
+  // Built once; every replicate redraws the usable loci in place.
+  std::vector<std::unique_ptr<Individual>> copies;
+  copies.reserve(population.size());
+  Population simulated;
+  for (int i = 0; i < population.size(); ++i) {
+    copies.emplace_back(new Individual(*population[i]));
+    simulated.add(copies.back().get());
+  }
+
+  float exceedances = 0.0f;
+  for (int r = 0; r < simulationCount; ++r) {
+    simulatePop(mother, child, average, population, simulated, scale, generator);
+    simulated.logify();
+    float delta = computeDelta(mother, child, simulated);
+    if (delta > observedMargin) exceedances += 1.0f;
+  }
+  return exceedances / static_cast<float>(simulationCount);
+}
+
+bool Application::isUsableCandidate(Individual& mother, Individual& child, Individual& candidate) {
+  if (candidate.getID() == child.getID() || candidate.getID() == mother.getID()) return false;
+  return areEligibleMates(mother.getID(), candidate.getID());
+}
+
+void Application::checkSimulationLoci(const Individual& individual, int numLoci) {
+  if (individual.getGenotype().getNumLoci() < numLoci || static_cast<int>(individual.getDepth().size()) < numLoci)
+    INTERNAL_ERROR("kinora");
+}
+
+float Application::estimateParam(Individual& mother, Individual& child, Population& population,
+                                 Individual& average) {
+  int numLoci = mother.getGenotype().getNumLoci();
+  if (child.getGenotype().getNumLoci() < numLoci) INTERNAL_ERROR("kinora");
+  Genotype& averageLoci = average.getGenotype();
+  averageLoci.resize(numLoci);
+  KESTO::Vector<int>& contributors = average.getDepth();
+  contributors.assign(numLoci, 0);
+  for (int j = 0; j < numLoci; ++j) averageLoci[j].setAllTo(0.0f);
+
+  const Locus* motherLoci = mother.getGenotype().data();
+  const Locus* childLoci = child.getGenotype().data();
+  float sumX = 0.0f, sumXX = 0.0f, sumDX = 0.0f, sumDXX = 0.0f, n = 0.0f;
+  for (int i = 0; i < population.size(); ++i) {
+    Individual& candidate = *population[i];
+    if (!isUsableCandidate(mother, child, candidate)) continue;
+    checkSimulationLoci(candidate, numLoci);
+    const Locus* candidateLoci = candidate.getGenotype().data();
+    const int* depths = candidate.getDepth().data();
+    for (int j = 0; j < numLoci; ++j) {
+      const Locus& locus = candidateLoci[j];
+      if (!isUsableLocus(locus, childLoci[j], motherLoci[j], useMotherMissing)) continue;
+      float q[3];
+      for (int k = 0; k < 3; ++k) {
+        q[k] = static_cast<float>(std::exp(static_cast<double>(locus[k])));
+        averageLoci[j][k] += q[k];
+      }
+      contributors[j] += 1;
+      float x = q[0];
+      float d = static_cast<float>(depths[j]);
+      sumX += x;
+      sumXX += x * x;
+      n += 1.0f;
+      sumDX += d * x;
+      sumDXX += (d * x) * x;
+    }
+  }
+  float scale = (sumX - sumXX) / (sumDXX - (sumDX * sumX) / n);
+  for (int j = 0; j < numLoci; ++j) {
+    int count = contributors[j];
+    if (count <= 0) continue;
+    for (int k = 0; k < 3; ++k) averageLoci[j][k] /= static_cast<float>(count);
+  }
+  return scale;
+}
+
+bool Application::hasDrawableShapes(Individual& mother, Individual& child, Individual& average,
+                                    Population& population, float scale) {
+  if (!std::isfinite(scale) || !(scale > 0.0f)) return false;
+  int numLoci = mother.getGenotype().getNumLoci();
+  if (child.getGenotype().getNumLoci() < numLoci || average.getGenotype().getNumLoci() < numLoci)
+    INTERNAL_ERROR("kinora");
+  const Locus* motherLoci = mother.getGenotype().data();
+  const Locus* childLoci = child.getGenotype().data();
+  const Locus* averageLoci = average.getGenotype().data();
+  for (int i = 0; i < population.size(); ++i) {
+    Individual& candidate = *population[i];
+    if (!isUsableCandidate(mother, child, candidate)) continue;
+    checkSimulationLoci(candidate, numLoci);
+    const Locus* candidateLoci = candidate.getGenotype().data();
+    const int* depths = candidate.getDepth().data();
+    for (int j = 0; j < numLoci; ++j) {
+      if (!isUsableLocus(candidateLoci[j], childLoci[j], motherLoci[j], useMotherMissing)) continue;
+      for (int k = 0; k < 3; ++k)
+        if (!isDrawable(gammaShape(depths[j], scale, averageLoci[j][k]))) return false;
+    }
+  }
+  return true;
+}
+
+void Application::simulatePop(Individual& mother, Individual& child, Individual& average, Population& population,
+                              Population& simulated, float scale, gsl_rng* generator) {
+  int numLoci = mother.getGenotype().getNumLoci();
+  if (child.getGenotype().getNumLoci() < numLoci || average.getGenotype().getNumLoci() < numLoci ||
+      simulated.size() < population.size())
+    INTERNAL_ERROR("kinora");
+  const Locus* motherLoci = mother.getGenotype().data();
+  const Locus* childLoci = child.getGenotype().data();
+  const Locus* averageLoci = average.getGenotype().data();
+  for (int i = 0; i < population.size(); ++i) {
+    Individual& candidate = *population[i];
+    if (!isUsableCandidate(mother, child, candidate)) continue;
+    checkSimulationLoci(candidate, numLoci);
+    Genotype& redrawn = simulated[i]->getGenotype();
+    redrawn.resize(candidate.getGenotype().getNumLoci());
+    const Locus* candidateLoci = candidate.getGenotype().data();
+    const int* depths = candidate.getDepth().data();
+    Locus* redrawnLoci = redrawn.data();
+    for (int j = 0; j < numLoci; ++j) {
+      if (!isUsableLocus(candidateLoci[j], childLoci[j], motherLoci[j], useMotherMissing)) continue;
+      Locus& target = redrawnLoci[j];
+      float sum = 0.0f;
+      for (int k = 0; k < 3; ++k) {
+        float shape = gammaShape(depths[j], scale, averageLoci[j][k]);
+        if (!isDrawable(shape)) INTERNAL_ERROR("kinora");
+        float draw = static_cast<float>(gsl_ran_gamma(generator, static_cast<double>(shape), 1.0));
+        target[k] = draw;
+        sum += draw;
+      }
+      for (int k = 0; k < 3; ++k) target[k] = target[k] / sum;
+    }
+  }
+}
+
+float Application::computeDelta(Individual& mother, Individual& child, Population& simulated) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+  /** Orders hits by score only. */
+  class PairComp : public KESTO::Comparator<Hit> {
+  public:
+    bool equal(Hit& a, Hit& b) override { return a.score == b.score; }
+    bool greater(Hit& a, Hit& b) override { return a.score > b.score; }
+    bool less(Hit& a, Hit& b) override { return a.score < b.score; }
+  };
+#pragma GCC diagnostic pop
+
+  KESTO::Vector<Hit>& hits = simulatedHits;
+  hits.clear();
+  for (int i = 0; i < simulated.size(); ++i) {
+    Individual& candidate = *simulated[i];
+    if (candidate.getID() == child.getID() || candidate.getID() == mother.getID()) continue;
+    int count = 0;
+    float score = computeJoint(mother, child, candidate, count);
+    if (count < 0) INTERNAL_ERROR("kinora");
+    if (!std::isfinite(score)) continue;
+    hits.push_back(Hit{score, i, count});
+  }
+  PairComp comparator;
+  KESTO::VectorSorter<Hit> sorter(hits, comparator);
+  sorter.sortDescendInPlace();
+  if (!hits.empty() && hits[0].count < 0) INTERNAL_ERROR("kinora");
+  // Without a runner-up there is no margin; a missing value never counts.
+  if (hits.size() < 2) return NOT_A_NUMBER;
+  return hits[0].score - hits[1].score;
 }

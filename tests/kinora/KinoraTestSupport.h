@@ -94,6 +94,33 @@ inline std::string readFile(const std::string& path) {
   return text.str();
 }
 
+/** Sets (or, given nullptr, removes) an environment variable until the end of the scope. */
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name(name) {
+    const char* old = std::getenv(name);
+    hadValue = old != nullptr;
+    if (hadValue) oldValue = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (hadValue)
+      setenv(name, oldValue.c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  const char* name;
+  bool hadValue;
+  std::string oldValue;
+};
+
 struct RunResult {
   int status;
   std::string out;
