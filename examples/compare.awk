@@ -9,9 +9,10 @@
 #
 # mode=table (default): one aligned line per pair and a summary line.
 # mode=stats: one line for scripts, "pairs sampled found unsampled halfsib male
-# other minFoundMargin medianFoundMargin maxUnsampledMargin" (the margins of the
-# pairs whose true father ranks first, and of the pairs whose father is not
-# sampled; NA where there are none).
+# other minFoundMargin medianFoundMargin maxUnsampledMargin withHalfsib" (the
+# margins of the pairs whose true father ranks first, and of the pairs whose
+# father is not sampled, NA where there are none; withHalfsib counts the pairs
+# with an unsampled father that has another child in the truth table).
 #
 # A best candidate is a half-sibling when it is a child whose true father is
 # the true father of the pair's child.
@@ -22,6 +23,7 @@ FNR == NR {
   split($0, word, /[ \t]+/)
   fatherOf[word[2]] = word[3]
   sampled[word[2]] = word[4]
+  children[word[3]]++
   next
 }
 
@@ -40,6 +42,7 @@ $1 == "" || $1 ~ /^#/ || NF < 6 { next }
     if (verdict == "yes") foundMargin[++found] = $6 + 0
   } else {
     unsampledPairs++
+    if (children[fatherOf[child]] > 1) withHalfsib++
     if (unsampledPairs == 1 || $6 + 0 > maxUnsampledMargin) maxUnsampledMargin = $6 + 0
     if ((best in fatherOf) && fatherOf[best] == fatherOf[child]) {
       verdict = "half-sib"
@@ -65,8 +68,8 @@ END {
   if (mode == "stats") {
     sortAscending(foundMargin, found)
     printf "%d %d %d %d %d %d %d ", pairs, sampledPairs, found, unsampledPairs, halfsib, male, other
-    printf "%s %s %s\n", found ? foundMargin[1] : "NA", found ? median(foundMargin, found) : "NA",
-           unsampledPairs ? maxUnsampledMargin : "NA"
+    printf "%s %s %s %d\n", found ? foundMargin[1] : "NA", found ? median(foundMargin, found) : "NA",
+           unsampledPairs ? maxUnsampledMargin : "NA", withHalfsib
   } else {
     printf "found the true father in %d of %d pairs whose father was sampled", found, sampledPairs
     printf " (%d pairs with an unsampled father)\n", unsampledPairs

@@ -52,10 +52,10 @@ awk -f "$here/compare.awk" "$here/truth.tsv" results.txt
 step kinora pairs.txt population.txt '>' results-all.txt
 "$build/kinora/kinora" pairs.txt population.txt > results-all.txt
 awk -v mode=stats -f "$here/compare.awk" "$here/truth.tsv" results-all.txt | {
-  read -r _ sampled found unsampled halfsib male other _
+  read -r _ sampled found unsampled halfsib male other _ _ _ withHalfsib
   echo "without -e: found the true father in $found of $sampled pairs whose father was sampled;"
-  echo "  of the $unsampled pairs with an unsampled father, $halfsib have a half-sibling of the child"
-  echo "  as best candidate, $male a male and $other someone else"
+  echo "  of the $unsampled pairs with an unsampled father ($withHalfsib with a half-sibling in the sample),"
+  echo "  $halfsib have a half-sibling of the child as best candidate, $male a male and $other someone else"
 }
 if [ $# -eq 2 ]; then
   echo
