@@ -78,7 +78,7 @@ for depth in $depths; do
     done
     read -r _ sampled found unsampled halfsib _ _ _ _ _ withHalfsib \
         < <(awk -v mode=stats -f "$compare" truth.all results.all)
-    read -r _ _ foundE _ _ _ _ minE medianE maxUnsampledE < <(awk -v mode=stats -f "$compare" truth.all results-e.all)
+    read -r _ _ foundE _ _ _ _ minE medianE maxUnsampledE _ < <(awk -v mode=stats -f "$compare" truth.all results-e.all)
     printf '| %sx | %s | %.0f | %s | %s | %s | %s / %s | %s |\n' "$depth" "$sites" "$meanLoci" \
         "$(percent "$found" "$sampled")" "$(percent "$foundE" "$sampled")" "$(percent "$halfsib" "$withHalfsib")" \
         "$(short "$minE")" "$(short "$medianE")" "$(short "$maxUnsampledE")" >> "$mainTable"
