@@ -42,6 +42,7 @@ step makepairs -o pairs.txt mother-child.tsv population.txt
 "$build/tools/makepairs" -o pairs.txt "$here/mother-child.tsv" population.txt
 
 step kinora -e eligible.txt -n 20 pairs.txt population.txt '>' results.txt
+echo "(the significance column from 20 simulated populations takes about half a minute)"
 "$build/kinora/kinora" -e "$here/eligible.txt" -n 20 pairs.txt population.txt > results.txt
 echo
 awk -f "$here/compare.awk" "$here/truth.tsv" results.txt
