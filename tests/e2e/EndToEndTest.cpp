@@ -80,12 +80,15 @@ struct Tally {
   int sampledPairs = 0;
   int fatherFound = 0;
   int unsampledPairs = 0;
+  int withHalfSibling = 0;
   int halfSiblingBest = 0;
   int maleBest = 0;
   double smallestMarginFound = 1e30;
   double largestMarginUnsampled = -1e30;
 
   Tally(const std::map<std::string, Truth>& truth, const std::vector<Result>& results) {
+    std::map<std::string, int> childrenOf;
+    for (const auto& entry : truth) ++childrenOf[entry.second.father];
     for (const Result& result : results) {
       const Truth& pair = truth.at(result.child);
       if (pair.fatherSampled) {
@@ -97,6 +100,7 @@ struct Tally {
         continue;
       }
       ++unsampledPairs;
+      if (childrenOf[pair.father] > 1) ++withHalfSibling;
       largestMarginUnsampled = std::max(largestMarginUnsampled, result.margin);
       auto bestAsChild = truth.find(result.best);
       if (bestAsChild != truth.end() && bestAsChild->second.father == pair.father) ++halfSiblingBest;
@@ -109,7 +113,8 @@ struct Tally {
   void print(const std::string& title) const {
     std::cout << title << ": true father best in " << fatherFound << " of " << sampledPairs
               << " pairs whose father is sampled (" << 100 * shareFound() << "%); of " << unsampledPairs
-              << " pairs with an unsampled father, the best candidate is a half-sibling in " << halfSiblingBest
+              << " pairs with an unsampled father (" << withHalfSibling
+              << " with a sampled half-sibling), the best candidate is a half-sibling in " << halfSiblingBest
               << " and a male in " << maleBest << "; smallest margin of a found father " << smallestMarginFound
               << ", largest margin with an unsampled father " << largestMarginUnsampled << std::endl;
   }
