@@ -1,6 +1,9 @@
 #ifndef KESTO_TRIANGMATRIX_H
 #define KESTO_TRIANGMATRIX_H
 
+#include <climits>
+#include <stdexcept>
+
 #include "KESTO/Array1D.h"
 
 namespace KESTO {
@@ -12,9 +15,11 @@ class TriangMatrix {
 public:
   TriangMatrix() : cellCount(0), dimension(0) {}
 
-  /** Discards the contents; n(n+1)/2 fresh cells. */
+  /** Discards the contents; n(n+1)/2 fresh cells. Throws std::length_error
+   *  when that many cells cannot be numbered with an int. */
   void resize(int n) {
     long cells = static_cast<long>(n) * (n + 1) / 2;
+    if (n < 0 || cells > INT_MAX) throw std::length_error("KESTO::TriangMatrix: dimension too large");
     storage.resize(static_cast<int>(cells));
     dimension = n;
     cellCount = cells;

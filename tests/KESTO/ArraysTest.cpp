@@ -68,3 +68,9 @@ TEST_F(TriangMatrixTest, ResizeToZeroHasNoCells) {
   EXPECT_EQ(m.getCellCount(), 0);
   EXPECT_EQ(m.getStorage().getSize(), 0);
 }
+
+TEST_F(TriangMatrixTest, DimensionWhoseCellsOverflowAnIntIsRefused) {
+  KESTO::TriangMatrix<bool> tooLarge;
+  EXPECT_THROW(tooLarge.resize(65536), std::length_error);
+  EXPECT_EQ(0, tooLarge.getDimension());
+}
