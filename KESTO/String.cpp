@@ -107,7 +107,12 @@ String String::substitute(const String& from, const String& to) const {
     result.append(to);
     position = found + from.length();
   }
-  result.append(c_str() + position);
+  // Every byte that could still start an occurrence is copied as it is, NULs
+  // included; only the shorter tail after them ends at its first NUL.
+  size_type tail = length() >= from.length() ? length() - from.length() + 1 : 0;
+  if (tail < position) tail = position;
+  result.append(*this, position, tail - position);
+  result.append(c_str() + tail);
   return result;
 }
 

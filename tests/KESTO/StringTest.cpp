@@ -134,6 +134,24 @@ TEST(StringSubstitute, LeftToRightWithoutOverlap) {
   for (const auto& c : cases) EXPECT_EQ(String(c.text).substitute(c.from, c.to), c.result) << c.text;
 }
 
+// A NUL ahead of the last bytes that could hold an occurrence is copied; only
+// the tail too short for one ends at its NUL (the tail was once cut at the
+// first NUL after the last occurrence, dropping "bc" from "a\0bc").
+TEST(StringSubstitute, NulBytesKeptUpToTheShortTail) {
+  const struct {
+    String text;
+    const char* from;
+    String result;
+  } cases[] = {
+      {bytes("a\0bc", 4), "x", bytes("a\0bc", 4)},
+      {bytes("a\0bcd", 5), "cd", bytes("a\0bZ", 4)},
+      {bytes("ab\0c\0d", 6), "xyz", bytes("ab\0c", 4)},
+      {bytes("abc\0", 4), "bc", "aZ"},
+      {bytes("a\0", 2), "abc", "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text.substitute(c.from, "Z"), c.result) << String(c.text).toHex();
+}
+
 TEST(StringSubstitute, EmptyFromTerminatesAndKeepsTheText) {
   EXPECT_EQ(String("abc").substitute("", "x"), "abc");
 }
