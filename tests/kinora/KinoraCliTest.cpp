@@ -6,24 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FiveSiteFixture.h"
 #include "KinoraTestSupport.h"
 
 using namespace kinoratest;
 
 namespace {
-
-const int Z = -1;
-
-const Sites FIVE_SITES = {{"0.3", "0.5", "0.2", "0.45", "0.6"}};
-
-const Sample MOTHER = {"M", {{800, 150, 50}, {100, 700, 200}, {50, 250, 700}, {600, 300, 100}, {300, 400, 300}}};
-const Sample CHILD = {"C", {{500, 450, 50}, {50, 600, 350}, {100, 800, 100}, {700, 200, 100}, {200, 300, 500}}};
-const std::vector<Sample> CANDIDATES = {
-    {"F1", {{300, 600, 100}, {20, 300, 680}, {600, 300, 100}, {900, 80, 20}, {100, 200, 700}}},
-    {"F2", {{700, 200, 100}, {600, 300, 100}, {200, 200, 600}, {400, 400, 200}, {500, 300, 200}}},
-    {"F3", {{100, 200, 700}, {Z, 0, 0}, {330, 330, 340}, {250, 500, 250}, {50, 150, 800}}},
-    {"F4", {{450, 450, 100}, {300, 300, 400}, {10, 90, 900}, {Z, 0, 0}, {600, 350, 50}}},
-};
 
 std::vector<Sample> withParents(std::vector<Sample> samples) {
   samples.insert(samples.begin(), CHILD);
