@@ -229,25 +229,14 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
 void Application::infer(Individual& mother, Individual& child, Population& population, int simulationCount) {
   std::cout << mother.getID() << '\t' << child.getID() << '\t';
   int n = population.size();
-  KESTO::Vector<float> scores;
   KESTO::Vector<Hit> hits;
-  scores.reserve(n);
   hits.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    Individual& candidate = *population[i];
-    if (candidate.getID() == child.getID()) continue;
-    if (candidate.getID() == mother.getID()) continue;
-    int count = 0;
-    float score = computeJoint(mother, child, candidate, count);
-    if (count < 0) INTERNAL_ERROR("kinora");
-    if (!std::isfinite(score)) continue;
-    scores.push_back(score);
-    hits.push_back(Hit{score, i, count});
-  }
+  collectHits(mother, child, population, hits);
+  KESTO::Vector<float> scores;
+  scores.reserve(hits.size());
+  for (const Hit& hit : hits) scores.push_back(hit.score);
   float logSum = KESTO::sumLogProbs(scores);
-  PairComp comparator;
-  KESTO::VectorSorter<Hit> sorter(hits, comparator);
-  sorter.sortDescendInPlace();
+  sortHits(hits);
 
   writeResultColumns(mother, child, population, simulationCount, hits, logSum);
 
@@ -257,6 +246,26 @@ void Application::infer(Individual& mother, Individual& child, Population& popul
     std::cout << "\tposterior\t" << r << '\t' << std::exp(static_cast<double>(difference)) << '\t'
               << population[hits[r].index]->getID() << std::endl;
   }
+}
+
+void Application::collectHits(Individual& mother, Individual& child, Population& population,
+                              KESTO::Vector<Hit>& hits) {
+  for (int i = 0; i < population.size(); ++i) {
+    Individual& candidate = *population[i];
+    if (candidate.getID() == child.getID()) continue;
+    if (candidate.getID() == mother.getID()) continue;
+    int count = 0;
+    float score = computeJoint(mother, child, candidate, count);
+    if (count < 0) INTERNAL_ERROR("kinora");
+    if (!std::isfinite(score)) continue;
+    hits.push_back(Hit{score, i, count});
+  }
+}
+
+void Application::sortHits(KESTO::Vector<Hit>& hits) {
+  PairComp comparator;
+  KESTO::VectorSorter<Hit> sorter(hits, comparator);
+  sorter.sortDescendInPlace();
 }
 
 // Best ID, posterior, count and margin; "NA" for each that does not exist

@@ -140,9 +140,21 @@ private:
   void checkPairLoci(Individual& individual, const char* role, long long recordIndex);
   void writeResultColumns(Individual& mother, Individual& child, Population& population,
                           int simulationCount, KESTO::Vector<Hit>& hits, float logSum);
+  /**
+   * Scores every member of population but the mother and the child and
+   * appends a Hit for each finite score to hits, in population order.
+   */
+  void collectHits(Individual& mother, Individual& child, Population& population, KESTO::Vector<Hit>& hits);
+  /** Sorts hits by descending score; equal scores in the order of the pivot draws. */
+  static void sortHits(KESTO::Vector<Hit>& hits);
   bool isUsableCandidate(Individual& mother, Individual& child, Individual& candidate);
-  /** Checks that individual has a locus and a depth for each of numLoci sites. */
-  void checkSimulationLoci(const Individual& individual, int numLoci);
+  /**
+   * Calls visit(i, j) for every usable candidate i of the pair, in
+   * population order, and every locus j usable for it, in locus order (the
+   * scoring's tests of both).
+   */
+  template <class Visit>
+  void forEachUsableLocus(Individual& mother, Individual& child, Population& population, Visit visit);
   float runReplicates(Individual& mother, Individual& child, Population& population, int simulationCount,
                       float observedMargin, gsl_rng* generator);
 

@@ -64,14 +64,12 @@ float JointScorer::score(const Locus* mother, const Locus* child, const Locus* f
     const Locus& f = father[j];
     const Locus& c = child[j];
     const Locus& m = mother[j];
-    if (f.isMissing() || c.isMissing()) continue;
-    bool motherMissing = m.isMissing();
-    if (motherMissing && !useMotherMissing) continue;
+    if (!isUsableSite(m, c, f, useMotherMissing)) continue;
     ++lociUsed;
     const float fatherEntries[3] = {f[0], f[1], f[2]};
     const float childEntries[3] = {c[0], c[1], c[2]};
     const float motherEntries[3] = {m[0], m[1], m[2]};
-    const float* motherTerms = motherMissing ? &logBackground[3 * j] : motherEntries;
+    const float* motherTerms = m.isMissing() ? &logBackground[3 * j] : motherEntries;
     total = total + scoreSite(motherTerms, fatherEntries, childEntries, logTransmission,
                               &logShiftedBackground[3 * j], terms);
   }

@@ -39,6 +39,14 @@ public:
                          const double logTransmission[27], const double logChildBackground[3],
                          float terms[27]);
 
+  /** Whether a site enters a candidate's score: the candidate and the child
+   *  have data, and so has the mother unless sites she lacks are used. */
+  static bool isUsableSite(const Locus& mother, const Locus& child, const Locus& candidate,
+                           bool useMotherMissing) {
+    if (candidate.isMissing() || child.isMissing()) return false;
+    return useMotherMissing || !mother.isMissing();
+  }
+
   /**
    * Mean site score of a candidate over the usable sites 0..numLoci-1 (the
    * father and the child present, and the mother present unless

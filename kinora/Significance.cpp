@@ -8,9 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "KESTO/Comparator.h"
 #include "KESTO/InternalError.h"
-#include "KESTO/VectorSorter.h"
 #include "kinora/Application.h"
 
 namespace {
@@ -22,13 +20,6 @@ struct GeneratorRelease {
   void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
 };
 typedef std::unique_ptr<gsl_rng, GeneratorRelease> GeneratorHandle;
-
-/** The scoring's test: the candidate and the child have data, and so has the
- *  mother unless sites she lacks are used. */
-bool isUsableLocus(const Locus& candidate, const Locus& child, const Locus& mother, bool useMotherMissing) {
-  if (candidate.isMissing() || child.isMissing()) return false;
-  return useMotherMissing || !mother.isMissing();
-}
 
 /** Dirichlet parameter of one entry: (depth * scale) * average entry, in single precision. */
 float gammaShape(int depth, float scale, float averageEntry) {
@@ -113,48 +104,50 @@ bool Application::isUsableCandidate(Individual& mother, Individual& child, Indiv
   return areEligibleMates(mother.getID(), candidate.getID());
 }
 
-void Application::checkSimulationLoci(const Individual& individual, int numLoci) {
-  if (individual.getGenotype().getNumLoci() < numLoci || static_cast<int>(individual.getDepth().size()) < numLoci)
-    INTERNAL_ERROR("kinora");
+template <class Visit>
+void Application::forEachUsableLocus(Individual& mother, Individual& child, Population& population, Visit visit) {
+  int numLoci = mother.getGenotype().getNumLoci();
+  if (child.getGenotype().getNumLoci() < numLoci) INTERNAL_ERROR("kinora");
+  const Locus* motherLoci = mother.getGenotype().data();
+  const Locus* childLoci = child.getGenotype().data();
+  for (int i = 0; i < population.size(); ++i) {
+    Individual& candidate = *population[i];
+    if (!isUsableCandidate(mother, child, candidate)) continue;
+    if (candidate.getGenotype().getNumLoci() < numLoci || static_cast<int>(candidate.getDepth().size()) < numLoci)
+      INTERNAL_ERROR("kinora");
+    const Locus* candidateLoci = candidate.getGenotype().data();
+    for (int j = 0; j < numLoci; ++j)
+      if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], useMotherMissing)) visit(i, j);
+  }
 }
 
 float Application::estimateParam(Individual& mother, Individual& child, Population& population,
                                  Individual& average) {
   int numLoci = mother.getGenotype().getNumLoci();
-  if (child.getGenotype().getNumLoci() < numLoci) INTERNAL_ERROR("kinora");
   Genotype& averageLoci = average.getGenotype();
   averageLoci.resize(numLoci);
   KESTO::Vector<int>& contributors = average.getDepth();
   contributors.assign(numLoci, 0);
   for (int j = 0; j < numLoci; ++j) averageLoci[j].setAllTo(0.0f);
 
-  const Locus* motherLoci = mother.getGenotype().data();
-  const Locus* childLoci = child.getGenotype().data();
   float sumX = 0.0f, sumXX = 0.0f, sumDX = 0.0f, sumDXX = 0.0f, n = 0.0f;
-  for (int i = 0; i < population.size(); ++i) {
-    Individual& candidate = *population[i];
-    if (!isUsableCandidate(mother, child, candidate)) continue;
-    checkSimulationLoci(candidate, numLoci);
-    const Locus* candidateLoci = candidate.getGenotype().data();
-    const int* depths = candidate.getDepth().data();
-    for (int j = 0; j < numLoci; ++j) {
-      const Locus& locus = candidateLoci[j];
-      if (!isUsableLocus(locus, childLoci[j], motherLoci[j], useMotherMissing)) continue;
-      float q[3];
-      for (int k = 0; k < 3; ++k) {
-        q[k] = static_cast<float>(std::exp(static_cast<double>(locus[k])));
-        averageLoci[j][k] += q[k];
-      }
-      contributors[j] += 1;
-      float x = q[0];
-      float d = static_cast<float>(depths[j]);
-      sumX += x;
-      sumXX += x * x;
-      n += 1.0f;
-      sumDX += d * x;
-      sumDXX += (d * x) * x;
+  forEachUsableLocus(mother, child, population, [&](int i, int j) {
+    const Individual& candidate = *population[i];
+    const Locus& locus = candidate.getGenotype()[j];
+    float q[3];
+    for (int k = 0; k < 3; ++k) {
+      q[k] = static_cast<float>(std::exp(static_cast<double>(locus[k])));
+      averageLoci[j][k] += q[k];
     }
-  }
+    contributors[j] += 1;
+    float x = q[0];
+    float d = static_cast<float>(candidate.getDepth()[j]);
+    sumX += x;
+    sumXX += x * x;
+    n += 1.0f;
+    sumDX += d * x;
+    sumDXX += (d * x) * x;
+  });
   float scale = (sumX - sumXX) / (sumDXX - (sumDX * sumX) / n);
   for (int j = 0; j < numLoci; ++j) {
     int count = contributors[j];
@@ -167,87 +160,47 @@ float Application::estimateParam(Individual& mother, Individual& child, Populati
 bool Application::hasDrawableShapes(Individual& mother, Individual& child, Individual& average,
                                     Population& population, float scale) {
   if (!std::isfinite(scale) || !(scale > 0.0f)) return false;
-  int numLoci = mother.getGenotype().getNumLoci();
-  if (child.getGenotype().getNumLoci() < numLoci || average.getGenotype().getNumLoci() < numLoci)
-    INTERNAL_ERROR("kinora");
-  const Locus* motherLoci = mother.getGenotype().data();
-  const Locus* childLoci = child.getGenotype().data();
-  const Locus* averageLoci = average.getGenotype().data();
-  for (int i = 0; i < population.size(); ++i) {
-    Individual& candidate = *population[i];
-    if (!isUsableCandidate(mother, child, candidate)) continue;
-    checkSimulationLoci(candidate, numLoci);
-    const Locus* candidateLoci = candidate.getGenotype().data();
-    const int* depths = candidate.getDepth().data();
-    for (int j = 0; j < numLoci; ++j) {
-      if (!isUsableLocus(candidateLoci[j], childLoci[j], motherLoci[j], useMotherMissing)) continue;
-      for (int k = 0; k < 3; ++k)
-        if (!isDrawable(gammaShape(depths[j], scale, averageLoci[j][k]))) return false;
-    }
-  }
-  return true;
+  if (average.getGenotype().getNumLoci() < mother.getGenotype().getNumLoci()) INTERNAL_ERROR("kinora");
+  bool drawable = true;
+  forEachUsableLocus(mother, child, population, [&](int i, int j) {
+    int depth = population[i]->getDepth()[j];
+    for (int k = 0; k < 3; ++k)
+      if (!isDrawable(gammaShape(depth, scale, average.getGenotype()[j][k]))) drawable = false;
+  });
+  return drawable;
 }
 
 void Application::simulatePop(Individual& mother, Individual& child, Individual& average, Population& population,
                               Population& simulated, float scale, gsl_rng* generator) {
-  int numLoci = mother.getGenotype().getNumLoci();
-  if (child.getGenotype().getNumLoci() < numLoci || average.getGenotype().getNumLoci() < numLoci ||
+  if (average.getGenotype().getNumLoci() < mother.getGenotype().getNumLoci() ||
       simulated.size() < population.size())
     INTERNAL_ERROR("kinora");
-  const Locus* motherLoci = mother.getGenotype().data();
-  const Locus* childLoci = child.getGenotype().data();
-  const Locus* averageLoci = average.getGenotype().data();
-  for (int i = 0; i < population.size(); ++i) {
-    Individual& candidate = *population[i];
-    if (!isUsableCandidate(mother, child, candidate)) continue;
-    checkSimulationLoci(candidate, numLoci);
+  int lastResized = -1;
+  forEachUsableLocus(mother, child, population, [&](int i, int j) {
     Genotype& redrawn = simulated[i]->getGenotype();
-    redrawn.resize(candidate.getGenotype().getNumLoci());
-    const Locus* candidateLoci = candidate.getGenotype().data();
-    const int* depths = candidate.getDepth().data();
-    Locus* redrawnLoci = redrawn.data();
-    for (int j = 0; j < numLoci; ++j) {
-      if (!isUsableLocus(candidateLoci[j], childLoci[j], motherLoci[j], useMotherMissing)) continue;
-      Locus& target = redrawnLoci[j];
-      float sum = 0.0f;
-      for (int k = 0; k < 3; ++k) {
-        float shape = gammaShape(depths[j], scale, averageLoci[j][k]);
-        if (!isDrawable(shape)) INTERNAL_ERROR("kinora");
-        float draw = static_cast<float>(gsl_ran_gamma(generator, static_cast<double>(shape), 1.0));
-        target[k] = draw;
-        sum += draw;
-      }
-      for (int k = 0; k < 3; ++k) target[k] = target[k] / sum;
+    if (lastResized != i) {
+      redrawn.resize(population[i]->getGenotype().getNumLoci());
+      lastResized = i;
     }
-  }
+    int depth = population[i]->getDepth()[j];
+    Locus& target = redrawn[j];
+    float sum = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      float shape = gammaShape(depth, scale, average.getGenotype()[j][k]);
+      if (!isDrawable(shape)) INTERNAL_ERROR("kinora");
+      float draw = static_cast<float>(gsl_ran_gamma(generator, static_cast<double>(shape), 1.0));
+      target[k] = draw;
+      sum += draw;
+    }
+    for (int k = 0; k < 3; ++k) target[k] = target[k] / sum;
+  });
 }
 
 float Application::computeDelta(Individual& mother, Individual& child, Population& simulated) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-  /** Orders hits by score only. */
-  class PairComp : public KESTO::Comparator<Hit> {
-  public:
-    bool equal(Hit& a, Hit& b) override { return a.score == b.score; }
-    bool greater(Hit& a, Hit& b) override { return a.score > b.score; }
-    bool less(Hit& a, Hit& b) override { return a.score < b.score; }
-  };
-#pragma GCC diagnostic pop
-
   KESTO::Vector<Hit>& hits = simulatedHits;
   hits.clear();
-  for (int i = 0; i < simulated.size(); ++i) {
-    Individual& candidate = *simulated[i];
-    if (candidate.getID() == child.getID() || candidate.getID() == mother.getID()) continue;
-    int count = 0;
-    float score = computeJoint(mother, child, candidate, count);
-    if (count < 0) INTERNAL_ERROR("kinora");
-    if (!std::isfinite(score)) continue;
-    hits.push_back(Hit{score, i, count});
-  }
-  PairComp comparator;
-  KESTO::VectorSorter<Hit> sorter(hits, comparator);
-  sorter.sortDescendInPlace();
+  collectHits(mother, child, simulated, hits);
+  sortHits(hits);
   if (!hits.empty() && hits[0].count < 0) INTERNAL_ERROR("kinora");
   // Without a runner-up there is no margin; a missing value never counts.
   if (hits.size() < 2) return NOT_A_NUMBER;
