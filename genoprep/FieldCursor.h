@@ -1,22 +1,11 @@
 #ifndef GENOPREP_FIELDCURSOR_H
 #define GENOPREP_FIELDCURSOR_H
 
-#include <cstddef>
-#include <cstring>
+#include "KESTO/TextSpan.h"
 
 namespace genoprep {
 
-/** A piece [begin, end) of a line; never owns the bytes. */
-struct TextSpan {
-  const char* begin;
-  const char* end;
-
-  size_t length() const { return static_cast<size_t>(end - begin); }
-  bool equals(const char* text) const {
-    size_t n = std::strlen(text);
-    return length() == n && std::memcmp(begin, text, n) == 0;
-  }
-};
+using KESTO::TextSpan;
 
 /**
  * Walks the tokens of a piece of text separated by one separator character,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "genoprep/NumberText.h"
+#include "KESTO/NumberText.h"
 
 namespace genoprep {
 
@@ -59,7 +59,7 @@ float PerMilleConverter::likelihoodOfText(const char* begin, const char* end) co
   }
   if (p == end && p != begin) return PHRED_TABLE.lookup(value);
   // Signs, decimals, exponents, blanks, inf, nan and trailing text: strtod's rules.
-  return likelihoodOfPhred(static_cast<float>(readDouble(begin, end)));
+  return likelihoodOfPhred(static_cast<float>(KESTO::readDouble(begin, end)));
 }
 
 Triple PerMilleConverter::toPerMille(float l0, float l1, float l2) const {

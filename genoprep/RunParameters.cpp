@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "genoprep/NumberText.h"
+#include "KESTO/NumberText.h"
 
 namespace genoprep {
 
@@ -10,7 +10,7 @@ namespace {
 
 int readIntArgument(const KESTO::String& argument, int defaultValue) {
   if (argument == ".") return defaultValue;
-  return toInt32(std::strtol(argument.c_str(), nullptr, 10));
+  return KESTO::toInt32(std::strtol(argument.c_str(), nullptr, 10));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "genoprep/SampleValues.h"
 
-#include "genoprep/NumberText.h"
+#include "KESTO/NumberText.h"
 
 namespace genoprep {
 
@@ -42,7 +42,7 @@ SampleValues SampleValues::fromParts(TextSpan pl, TextSpan dp, int partCount, co
   values.triple = converter.toPerMille(converter.likelihoodOfText(phred[0].begin, phred[0].end),
                                        converter.likelihoodOfText(phred[1].begin, phred[1].end),
                                        converter.likelihoodOfText(phred[2].begin, phred[2].end));
-  if (format.dpIndex >= 0) values.depth = readInt32(dp.begin, dp.end);
+  if (format.dpIndex >= 0) values.depth = KESTO::readInt32(dp.begin, dp.end);
   return values;
 }
 

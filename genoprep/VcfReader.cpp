@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "genoprep/FormatLayout.h"
-#include "genoprep/NumberText.h"
+#include "KESTO/NumberText.h"
 #include "genoprep/SampleValues.h"
 
 namespace genoprep {
@@ -86,7 +86,7 @@ void VcfReader::readRecord(TextSpan record, long lineNumber) {
   while (fieldCount < FIXED_COLUMNS && columns.next(field[fieldCount])) ++fieldCount;
   if (fieldCount < FIXED_COLUMNS) columnCountError(lineNumber, fieldCount);
 
-  int position = readInt32(field[1].begin, field[1].end);
+  int position = KESTO::readInt32(field[1].begin, field[1].end);
   if (!keepSite(field[0], position)) {
     int columnCount = FIXED_COLUMNS + columns.countRest();
     if (columnCount != headerColumns) columnCountError(lineNumber, columnCount);
@@ -94,7 +94,7 @@ void VcfReader::readRecord(TextSpan record, long lineNumber) {
   }
   sites.push_back(LocusInfo{KESTO::String(field[0].begin, static_cast<unsigned>(field[0].length())), position,
                             field[3].begin[0], field[4].begin[0], readAlleleFrequency(field[7]),
-                            static_cast<float>(readDouble(field[5].begin, field[5].end))});
+                            static_cast<float>(KESTO::readDouble(field[5].begin, field[5].end))});
   readSamples(columns, field[8], lineNumber);
 }
 

@@ -1,7 +1,6 @@
 #include "popfile/KinReader.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -9,6 +8,8 @@
 #include <string>
 
 #include "KESTO/File.h"
+#include "KESTO/NumberText.h"
+#include "KESTO/TextSpan.h"
 
 // Lines are split in place: a field is a pointer range into the line buffer,
 // never a string object of its own. The ranges are exactly the tokens of
@@ -17,17 +18,7 @@
 // own field or comma part alone, as strtod/strtol would read that token.
 namespace {
 
-struct Span {
-  const char* begin;
-  const char* end;
-
-  size_t length() const { return static_cast<size_t>(end - begin); }
-  bool equals(const char* text) const {
-    const size_t n = std::strlen(text);
-    return length() == n && std::memcmp(begin, text, n) == 0;
-  }
-  std::string text() const { return std::string(begin, end); }
-};
+typedef KESTO::TextSpan Span;
 
 struct SeparatorTable {
   bool isSeparator[256];
@@ -103,47 +94,11 @@ const char* textEnd(const std::string& text) {
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
-/** A run of at most nine digits and nothing else: its value, which is what strtod and strtol give. */
-bool readShortDigitRun(const Span& span, long& value) {
-  if (span.length() == 0 || span.length() > 9) {
-    return false;
-  }
-  long result = 0;
-  for (const char* p = span.begin; p != span.end; ++p) {
-    if (!isDigit(*p)) {
-      return false;
-    }
-    result = result * 10 + (*p - '0');
-  }
-  value = result;
-  return true;
-}
+double readDouble(const Span& span) { return KESTO::readDouble(span.begin, span.end); }
 
-/** strtod of the token alone (hex, "inf", "nan" and trailing text as strtod has them). */
-double readDouble(const Span& span) {
-  long value;
-  if (readShortDigitRun(span, value)) {
-    return static_cast<double>(value);
-  }
-  const std::string token = span.text();
-  return std::strtod(token.c_str(), nullptr);
-}
+long readLong(const Span& span) { return KESTO::readLong(span.begin, span.end); }
 
-/** strtol (base 10) of the token alone. */
-long readLong(const Span& span) {
-  long value;
-  if (readShortDigitRun(span, value)) {
-    return value;
-  }
-  const std::string token = span.text();
-  return std::strtol(token.c_str(), nullptr, 10);
-}
-
-/** The low 32 bits of value as a two's complement int. */
-int toInt32(long value) {
-  const uint32_t bits = static_cast<uint32_t>(static_cast<unsigned long>(value));
-  return bits <= 0x7FFFFFFFu ? static_cast<int>(bits) : -static_cast<int>(~bits) - 1;
-}
+using KESTO::toInt32;
 
 /** Whether the leading base-10 integer of the field, taken as 32 bits, is negative. */
 bool startsWithNegativeInteger(const Span& field) {
@@ -159,6 +114,13 @@ bool startsWithNegativeInteger(const Span& field) {
 
 bool isMissingField(const Span& field) {
   return field.equals("Z") || field.equals("missing") || startsWithNegativeInteger(field);
+}
+
+/** Deletes the individuals of a population nobody else can reach. */
+void deleteIndividuals(Population& population) {
+  for (int i = 0; i < population.size(); ++i) {
+    delete population[i];
+  }
 }
 
 const char* const INDIVIDUAL_SYNTAX_ERROR = "syntax error in .kin file: ";
@@ -245,15 +207,12 @@ Population* KinReader::loadPopulation(const KESTO::String& fileName) {
   if (!in.is_open()) {
     throw KESTO::String("Can't open file: " + fileName);
   }
-  Population* population = loadPopulation(in);
+  std::unique_ptr<Population> population(loadPopulation(in));
   if (in.bad()) {
-    for (int i = 0; i < population->size(); ++i) {
-      delete (*population)[i];
-    }
-    delete population;
+    deleteIndividuals(*population);
     throw KESTO::String("Can't read file: " + fileName);
   }
-  return population;
+  return population.release();
 }
 
 Population* KinReader::loadPopulation(std::istream& in) {
@@ -261,10 +220,7 @@ Population* KinReader::loadPopulation(std::istream& in) {
   try {
     loadPopulation(in, *population);
   } catch (...) {
-    // Nobody else can reach the individuals read so far.
-    for (int i = 0; i < population->size(); ++i) {
-      delete (*population)[i];
-    }
+    deleteIndividuals(*population);
     throw;
   }
   return population.release();
