@@ -13,6 +13,7 @@
 #include "KESTO/Comparator.h"
 #include "KESTO/Constants.h"
 #include "KESTO/InternalError.h"
+#include "KESTO/NumberText.h"
 #include "KESTO/SumLogProbs.h"
 #include "KESTO/SummaryStats.h"
 #include "KESTO/VectorSorter.h"
@@ -43,9 +44,7 @@ KESTO::String usageText() {
 }
 
 /** Base-10 conversion as strtol does it (no digits give 0), narrowed to int. */
-int toInt(const KESTO::String& text) {
-  return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
+int toInt(const KESTO::String& text) { return KESTO::toInt32(std::strtol(text.c_str(), nullptr, 10)); }
 
 void openInput(std::ifstream& in, const KESTO::String& fileName) {
   in.open(fileName);

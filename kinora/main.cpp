@@ -1,21 +1,4 @@
-#include <exception>
-#include <iostream>
-#include <string>
-
+#include "KESTO/ProgramMain.h"
 #include "kinora/Application.h"
 
-int main(int argc, char** argv) {
-  try {
-    Application application;
-    return application.main(argc, argv);
-  } catch (const char* message) {
-    std::cerr << message << std::endl;
-  } catch (const std::string& message) {
-    std::cerr << message << std::endl;
-  } catch (const std::exception& error) {
-    std::cerr << "STL exception caught in main:\n" << error.what() << std::endl;
-  } catch (...) {
-    std::cerr << "Unknown exception caught in main" << std::endl;
-  }
-  return -1;
-}
+int main(int argc, char** argv) { return KESTO::runApplication<Application>(argc, argv); }
