@@ -4,12 +4,6 @@
 
 namespace genoprep {
 
-SampleValues SampleValues::read(TextSpan column, const FormatLayout& format, const PerMilleConverter& converter) {
-  SampleValues values;
-  readColumn(column.begin, column.end, format, converter, values);
-  return values;
-}
-
 const char* SampleValues::readColumn(const char* begin, const char* end, const FormatLayout& format,
                                      const PerMilleConverter& converter, SampleValues& values) {
   TextSpan pl{nullptr, nullptr};

@@ -14,17 +14,12 @@ struct SampleValues {
   int depth;
 
   /**
-   * @return the triple from the first three PL values and the DP of column.
+   * Reads the column that starts at begin (not a tab) and ends at the next
+   * tab or at end: the triple from the first three PL values and the DP.
    * The triple is missing when the column's parts (split at runs of ':') do
    * not match the FORMAT keys one for one, when FORMAT names no PL, or when PL
    * has fewer than three values; the depth is then 0, and it is 0 when FORMAT
-   * names no DP.
-   */
-  static SampleValues read(TextSpan column, const FormatLayout& format, const PerMilleConverter& converter);
-
-  /**
-   * read for the column that starts at begin (not a tab) and ends at the next
-   * tab or at end, found in the same pass. @return where the column ends.
+   * names no DP. @return where the column ends.
    */
   static const char* readColumn(const char* begin, const char* end, const FormatLayout& format,
                                 const PerMilleConverter& converter, SampleValues& values);

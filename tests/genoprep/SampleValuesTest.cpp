@@ -14,7 +14,10 @@ TextSpan span(const std::string& text) { return TextSpan{text.data(), text.data(
 
 SampleValues readColumn(const std::string& format, const std::string& column, float pseudocount = 0.0f) {
   PerMilleConverter converter(pseudocount);
-  return SampleValues::read(span(column), FormatLayout::read(span(format)), converter);
+  SampleValues values;
+  SampleValues::readColumn(column.data(), column.data() + column.size(), FormatLayout::read(span(format)), converter,
+                           values);
+  return values;
 }
 
 TEST(FormatLayout, FindsPlAndDpAmongRunsOfColons) {
