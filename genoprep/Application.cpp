@@ -4,7 +4,7 @@
 
 #include "KESTO/CommandLine.h"
 #include "genoprep/DistanceSummary.h"
-#include "genoprep/OutputFile.h"
+#include "genoprep/BufferedTextFile.h"
 #include "genoprep/PopulationWriter.h"
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfLineSource.h"
@@ -28,7 +28,7 @@ int Application::main(int argc, char** argv) {
   RunParameters parameters = RunParameters::fromCommandLine(commandLine);
 
   // Created before the VCF is opened: a run that fails on its input leaves it empty.
-  OutputFile population(parameters.outPath);
+  BufferedTextFile population(parameters.outPath);
   VcfLineSource source(parameters.vcfPath);
   VcfReader reader(parameters, alleleFreqPattern, parameters.vcfPath);
   reader.readAll(source);
@@ -38,7 +38,7 @@ int Application::main(int argc, char** argv) {
   PopulationWriter::writePopulation(population, reader.getSites(), reader.getSamples(), reader.getSampleNames(),
                                     chromosomeNumbers);
   population.close();
-  OutputFile chromosomeTable(CHROMOSOME_TABLE);
+  BufferedTextFile chromosomeTable(CHROMOSOME_TABLE);
   PopulationWriter::writeChromosomeTable(chromosomeTable, chromosomeNumbers);
   chromosomeTable.close();
 

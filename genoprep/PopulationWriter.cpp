@@ -2,14 +2,14 @@
 
 namespace genoprep {
 
-void PopulationWriter::writePopulation(OutputFile& out, const KESTO::Vector<LocusInfo>& sites,
-                                       const KESTO::Vector<Individual>& samples,
+void PopulationWriter::writePopulation(BufferedTextFile& out, const KESTO::Vector<LocusInfo>& sites,
+                                       const KESTO::Vector<SampleColumn>& samples,
                                        const KESTO::Vector<KESTO::String>& sampleNames, ChromosomeNumbers& numbers) {
   writeLociLine(out, sites, numbers);
   for (size_t i = 0; i < samples.size(); ++i) writeIndividual(out, sampleNames[i], samples[i]);
 }
 
-void PopulationWriter::writeLociLine(OutputFile& out, const KESTO::Vector<LocusInfo>& sites,
+void PopulationWriter::writeLociLine(BufferedTextFile& out, const KESTO::Vector<LocusInfo>& sites,
                                      ChromosomeNumbers& numbers) {
   out.write("loci:\t", 6);
   int nextNumber = 1;
@@ -32,7 +32,7 @@ void PopulationWriter::writeLociLine(OutputFile& out, const KESTO::Vector<LocusI
   out.write('\n');
 }
 
-void PopulationWriter::writeIndividual(OutputFile& out, const KESTO::String& name, const Individual& sample) {
+void PopulationWriter::writeIndividual(BufferedTextFile& out, const KESTO::String& name, const SampleColumn& sample) {
   out.write("individual ", 11);
   out.write(name);
   out.write('\t');
@@ -54,7 +54,7 @@ void PopulationWriter::writeIndividual(OutputFile& out, const KESTO::String& nam
   out.write('\n');
 }
 
-void PopulationWriter::writeChromosomeTable(OutputFile& out, const ChromosomeNumbers& numbers) {
+void PopulationWriter::writeChromosomeTable(BufferedTextFile& out, const ChromosomeNumbers& numbers) {
   for (const auto& entry : numbers) {
     out.write(entry.first);
     out.write('\t');

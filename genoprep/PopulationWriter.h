@@ -4,9 +4,9 @@
 #include "KESTO/Map.h"
 #include "KESTO/String.h"
 #include "KESTO/Vector.h"
-#include "genoprep/Individual.h"
+#include "genoprep/SampleColumn.h"
 #include "genoprep/LocusInfo.h"
-#include "genoprep/OutputFile.h"
+#include "genoprep/BufferedTextFile.h"
 
 namespace genoprep {
 
@@ -21,16 +21,16 @@ public:
    * numbered from 1 in the order they first occur among the sites; numbers
    * receives them.
    */
-  static void writePopulation(OutputFile& out, const KESTO::Vector<LocusInfo>& sites,
-                              const KESTO::Vector<Individual>& samples,
+  static void writePopulation(BufferedTextFile& out, const KESTO::Vector<LocusInfo>& sites,
+                              const KESTO::Vector<SampleColumn>& samples,
                               const KESTO::Vector<KESTO::String>& sampleNames, ChromosomeNumbers& numbers);
 
   /** Writes one "name\tnumber" line per chromosome, sorted by name. */
-  static void writeChromosomeTable(OutputFile& out, const ChromosomeNumbers& numbers);
+  static void writeChromosomeTable(BufferedTextFile& out, const ChromosomeNumbers& numbers);
 
 private:
-  static void writeLociLine(OutputFile& out, const KESTO::Vector<LocusInfo>& sites, ChromosomeNumbers& numbers);
-  static void writeIndividual(OutputFile& out, const KESTO::String& name, const Individual& sample);
+  static void writeLociLine(BufferedTextFile& out, const KESTO::Vector<LocusInfo>& sites, ChromosomeNumbers& numbers);
+  static void writeIndividual(BufferedTextFile& out, const KESTO::String& name, const SampleColumn& sample);
 };
 
 }  // namespace genoprep

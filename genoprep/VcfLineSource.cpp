@@ -3,7 +3,10 @@
 #include <htslib/bgzf.h>
 #include <htslib/hts_log.h>
 
+#include <cerrno>
 #include <cstring>
+
+#include "KESTO/FileError.h"
 
 namespace genoprep {
 
@@ -18,7 +21,8 @@ VcfLineSource::VcfLineSource(const KESTO::String& path)
   // Failures reach the user as one message of ours that names the file.
   hts_set_log_level(HTS_LOG_OFF);
   file = bgzf_open(path.c_str(), "r");
-  if (!file) throw KESTO::String("Can't open file: ") + path;
+  // The text of this message is fixed: no system reason is added.
+  if (!file) throw KESTO::fileError(KESTO::FileAction::Open, path);
   buffer.resize(2 * READ_SIZE);
 }
 
@@ -61,8 +65,9 @@ bool VcfLineSource::fill() {
     filled = unread;
   }
   if (buffer.size() < filled + READ_SIZE) buffer.resize(2 * buffer.size() + READ_SIZE);
+  errno = 0;
   ssize_t count = bgzf_read(file, buffer.data() + filled, READ_SIZE);
-  if (count < 0) throw KESTO::String("Error reading file: ") + path;
+  if (count < 0) throw KESTO::fileError(KESTO::FileAction::Read, path, errno);
   if (count == 0) {
     endOfInput = true;
     return false;

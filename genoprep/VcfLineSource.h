@@ -26,7 +26,7 @@ public:
 
   /**
    * @return false at the end of input; else true with the next line in line,
-   * valid until the next call. Throws "Error reading file: " + path when the
+   * valid until the next call. Throws "Can't read file: " + path when the
    * input cannot be read or decompressed.
    */
   bool nextLine(TextSpan& line);

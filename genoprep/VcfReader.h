@@ -5,7 +5,7 @@
 #include "KESTO/String.h"
 #include "KESTO/Vector.h"
 #include "genoprep/FieldCursor.h"
-#include "genoprep/Individual.h"
+#include "genoprep/SampleColumn.h"
 #include "genoprep/LocusInfo.h"
 #include "genoprep/PerMilleConverter.h"
 #include "genoprep/RunParameters.h"
@@ -36,7 +36,7 @@ public:
   void processLine(TextSpan line, long lineNumber);
 
   const KESTO::Vector<LocusInfo>& getSites() const { return sites; }
-  const KESTO::Vector<Individual>& getSamples() const { return samples; }
+  const KESTO::Vector<SampleColumn>& getSamples() const { return samples; }
   const KESTO::Vector<KESTO::String>& getSampleNames() const { return sampleNames; }
   const KESTO::Vector<int>& getDistances() const { return distances; }
 
@@ -65,7 +65,7 @@ private:
   KESTO::String infoText;  // INFO of the current record, kept for the pattern's group texts
 
   KESTO::Vector<LocusInfo> sites;
-  KESTO::Vector<Individual> samples;
+  KESTO::Vector<SampleColumn> samples;
   KESTO::Vector<KESTO::String> sampleNames;
   KESTO::Vector<int> distances;
 };

@@ -114,7 +114,7 @@ TEST_F(GenoprepCli, OutputFileThatCannotBeCreatedIsAnError) {
   work.write("in.vcf", VCF);
   ProgramResult result = run({"in.vcf", "0", "no-such-dir/out.txt", ".", ".", "."});
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(result.err, "Can't create file: no-such-dir/out.txt\n");
+  EXPECT_EQ(result.err, "Can't create file: no-such-dir/out.txt (No such file or directory)\n");
   EXPECT_FALSE(work.exists("chrom.txt"));
 }
 

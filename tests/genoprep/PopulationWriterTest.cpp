@@ -5,7 +5,7 @@
 
 #include "TempDirectory.h"
 #include "genoprep/DistanceSummary.h"
-#include "genoprep/OutputFile.h"
+#include "genoprep/BufferedTextFile.h"
 #include "genoprep/PopulationWriter.h"
 
 using namespace genoprep;
@@ -17,14 +17,14 @@ Triple triple(float a, float b, float c) { return Triple{{a, b, c}}; }
 class PopulationWriterTest : public ::testing::Test {
 protected:
   std::string writePopulation() {
-    OutputFile out(directory.file("out.txt"));
+    BufferedTextFile out(directory.file("out.txt"));
     PopulationWriter::writePopulation(out, sites, samples, names, numbers);
     out.close();
     return directory.read("out.txt");
   }
 
   std::string writeChromosomeTable() {
-    OutputFile out(directory.file("chrom.txt"));
+    BufferedTextFile out(directory.file("chrom.txt"));
     PopulationWriter::writeChromosomeTable(out, numbers);
     out.close();
     return directory.read("chrom.txt");
@@ -32,7 +32,7 @@ protected:
 
   TempDirectory directory;
   KESTO::Vector<LocusInfo> sites;
-  KESTO::Vector<Individual> samples;
+  KESTO::Vector<SampleColumn> samples;
   KESTO::Vector<KESTO::String> names;
   ChromosomeNumbers numbers;
 };
@@ -41,7 +41,7 @@ TEST_F(PopulationWriterTest, WritesLociAndIndividualLines) {
   sites.push_back(LocusInfo{"chr2", 100, 'A', 'G', 1.0f, 1234.5678f});
   sites.push_back(LocusInfo{"chr10", 200, 'C', 'T', 0.25f, 0.0f});
   sites.push_back(LocusInfo{"chr2", 300, 'G', 'A', 0.125f, 3e7f});
-  Individual sample;
+  SampleColumn sample;
   sample.triples.assign({triple(999, 1, 0), Triple::missing(), triple(333, 333, 333)});
   sample.depths.assign({12, 0, 1000000});
   samples.push_back(sample);
@@ -61,7 +61,7 @@ TEST_F(PopulationWriterTest, NoSitesGiveOnlyTheLociLineAndAnEmptyTable) {
 
 TEST_F(PopulationWriterTest, NotANumberFirstValueIsWrittenMissing) {
   sites.push_back(LocusInfo{"1", 1, 'A', 'C', 1.0f, 1.0f});
-  Individual sample;
+  SampleColumn sample;
   sample.triples.assign({triple(std::nanf(""), 0, 0)});
   sample.depths.assign({3});
   samples.push_back(sample);
@@ -69,9 +69,9 @@ TEST_F(PopulationWriterTest, NotANumberFirstValueIsWrittenMissing) {
   EXPECT_EQ(writePopulation(), "loci:\t1:1:A:C:1:1\t\nindividual S1\tZ\t\n");
 }
 
-TEST(OutputFile, WritesNumbersInTheDefaultStreamNotation) {
+TEST(BufferedTextFile, WritesNumbersInTheDefaultStreamNotation) {
   TempDirectory directory;
-  OutputFile out(directory.file("numbers.txt"));
+  BufferedTextFile out(directory.file("numbers.txt"));
   const double values[] = {0.0, -0.0, 1000.0, 999999.0, 1000000.0, 0.1, 1e-5, -3.5, 1234.5678, INFINITY, 2.5e9};
   for (double value : values) {
     out.writeDouble(value);
@@ -82,20 +82,25 @@ TEST(OutputFile, WritesNumbersInTheDefaultStreamNotation) {
   EXPECT_EQ(directory.read("numbers.txt"), "0 -0 1000 999999 1e+06 0.1 1e-05 -3.5 1234.57 inf 2.5e+09 -2147483648");
 }
 
-TEST(OutputFile, FileThatCannotBeCreatedIsAnError) {
+TEST(BufferedTextFile, FileThatCannotBeCreatedIsAnError) {
   TempDirectory directory;
   try {
-    OutputFile out(directory.file("missing/out.txt"));
+    BufferedTextFile out(directory.file("missing/out.txt"));
     FAIL() << "no error";
   } catch (const std::string& message) {
-    EXPECT_EQ(message, "Can't create file: " + directory.file("missing/out.txt"));
+    EXPECT_EQ(message, "Can't create file: " + directory.file("missing/out.txt") + " (No such file or directory)");
   }
 }
 
-TEST(OutputFile, WriteFailureIsAnError) {
-  OutputFile out("/dev/full");
+TEST(BufferedTextFile, WriteFailureIsAnError) {
+  BufferedTextFile out("/dev/full");
   out.write("x", 1);
-  EXPECT_THROW(out.close(), std::string);
+  try {
+    out.close();
+    FAIL() << "no error";
+  } catch (const std::string& message) {
+    EXPECT_EQ(message, "Can't write file: /dev/full (No space left on device)");
+  }
 }
 
 TEST(DistanceSummary, MeanSdMinimumAndMaximum) {

@@ -100,7 +100,7 @@ TEST(VcfLineSource, TruncatedGzipIsAReadError) {
     readLines(path);
     FAIL() << "no error";
   } catch (const std::string& message) {
-    EXPECT_EQ(message, "Error reading file: " + path);
+    EXPECT_EQ(message.rfind("Can't read file: " + path, 0), 0u) << message;
   }
 }
 

@@ -147,7 +147,7 @@ TEST_F(VcfReaderTest, FormatIsReadFromEachRecord) {
   // No PL: missing; no DP: depth 0; never the positions of an earlier FORMAT.
   read(HEADER + record("chr1", 100) + record("chr1", 200, ".", "0/0:12", "GT:DP") +
        record("chr1", 300, ".", "0,30,300:0/0", "PL:GT") + record("chr1", 400, ".", "12:0,30,300:0/0", "DP:PL:GT"));
-  const Individual& sample = reader->getSamples()[0];
+  const SampleColumn& sample = reader->getSamples()[0];
   ASSERT_EQ(sample.triples.size(), 4u);
   EXPECT_FALSE(sample.triples[0].isMissing());
   EXPECT_TRUE(sample.triples[1].isMissing());

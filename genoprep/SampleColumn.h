@@ -1,5 +1,5 @@
-#ifndef GENOPREP_INDIVIDUAL_H
-#define GENOPREP_INDIVIDUAL_H
+#ifndef GENOPREP_SAMPLECOLUMN_H
+#define GENOPREP_SAMPLECOLUMN_H
 
 #include "KESTO/Vector.h"
 #include "genoprep/Triple.h"
@@ -11,7 +11,7 @@ namespace genoprep {
  * per kept site, each list contiguous so that a sample's line is written in
  * one sequential pass.
  */
-struct Individual {
+struct SampleColumn {
   KESTO::Vector<Triple> triples;
   KESTO::Vector<int> depths;
 };

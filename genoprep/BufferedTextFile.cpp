@@ -1,7 +1,10 @@
-#include "genoprep/OutputFile.h"
+#include "genoprep/BufferedTextFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "KESTO/FileError.h"
 
 namespace genoprep {
 
@@ -13,8 +16,8 @@ constexpr size_t LONGEST_NUMBER = 64;
 }  // namespace
 
 // Built at compile time: no order of static initialisation to worry about.
-constexpr std::array<OutputFile::ShortText, 1001> OutputFile::makePerMilleTexts() {
-  std::array<OutputFile::ShortText, 1001> texts{};
+constexpr std::array<BufferedTextFile::ShortText, 1001> BufferedTextFile::makePerMilleTexts() {
+  std::array<BufferedTextFile::ShortText, 1001> texts{};
   for (int value = 0; value <= 1000; ++value) {
     char digits[4] = {};
     int length = 0;
@@ -29,25 +32,26 @@ constexpr std::array<OutputFile::ShortText, 1001> OutputFile::makePerMilleTexts(
   return texts;
 }
 
-const std::array<OutputFile::ShortText, 1001> OutputFile::PER_MILLE_TEXTS = makePerMilleTexts();
+const std::array<BufferedTextFile::ShortText, 1001> BufferedTextFile::PER_MILLE_TEXTS = makePerMilleTexts();
 
-OutputFile::OutputFile(const KESTO::String& path) : path(path), file(nullptr), buffer(BUFFER_SIZE), used(0) {
+BufferedTextFile::BufferedTextFile(const KESTO::String& path) : path(path), file(nullptr), buffer(BUFFER_SIZE), used(0) {
+  errno = 0;
   file = std::fopen(path.c_str(), "w");
-  if (!file) throw KESTO::String("Can't create file: ") + path;
+  if (!file) throw KESTO::fileError(KESTO::FileAction::Create, path, errno);
 }
 
-OutputFile::~OutputFile() {
+BufferedTextFile::~BufferedTextFile() {
   if (file) std::fclose(file);
 }
 
-void OutputFile::writeLong(const char* text, size_t length) {
+void BufferedTextFile::writeLong(const char* text, size_t length) {
   flush();
   if (length > buffer.size()) buffer.resize(length);
   std::memcpy(buffer.data() + used, text, length);
   used += length;
 }
 
-void OutputFile::writeInt(int value) {
+void BufferedTextFile::writeInt(int value) {
   if (used + LONGEST_NUMBER > buffer.size()) flush();
   char digits[16];
   int count = 0;
@@ -60,7 +64,7 @@ void OutputFile::writeInt(int value) {
   while (count > 0) buffer[used++] = digits[--count];
 }
 
-void OutputFile::writeDouble(double value) {
+void BufferedTextFile::writeDouble(double value) {
   // Whole numbers below a million print as their digits in %g; the per-mille
   // values are all of that kind.
   if (value >= 0.0 && value < 1e6) {
@@ -74,19 +78,21 @@ void OutputFile::writeDouble(double value) {
   used += static_cast<size_t>(std::snprintf(buffer.data() + used, LONGEST_NUMBER, "%g", value));
 }
 
-void OutputFile::flush() {
+void BufferedTextFile::flush() {
+  errno = 0;
   if (used > 0 && std::fwrite(buffer.data(), 1, used, file) != used) {
-    throw KESTO::String("Error writing file: ") + path;
+    throw KESTO::fileError(KESTO::FileAction::Write, path, errno);
   }
   used = 0;
 }
 
-void OutputFile::close() {
+void BufferedTextFile::close() {
   if (!file) return;
   flush();
   std::FILE* closing = file;
   file = nullptr;
-  if (std::fclose(closing) != 0) throw KESTO::String("Error writing file: ") + path;
+  errno = 0;
+  if (std::fclose(closing) != 0) throw KESTO::fileError(KESTO::FileAction::Write, path, errno);
 }
 
 }  // namespace genoprep

@@ -1,5 +1,5 @@
-#ifndef GENOPREP_OUTPUTFILE_H
-#define GENOPREP_OUTPUTFILE_H
+#ifndef GENOPREP_BUFFEREDTEXTFILE_H
+#define GENOPREP_BUFFEREDTEXTFILE_H
 
 #include <array>
 #include <cmath>
@@ -15,13 +15,13 @@ namespace genoprep {
  * A text file written through one large buffer, with the number forms of
  * the population file. Failures are errors that name the file.
  */
-class OutputFile {
+class BufferedTextFile {
 public:
-  /** Creates or truncates path; throws "Can't create file: " + path. */
-  explicit OutputFile(const KESTO::String& path);
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();
+  /** Creates or truncates path; throws "Can't create file: " + path and the reason. */
+  explicit BufferedTextFile(const KESTO::String& path);
+  BufferedTextFile(const BufferedTextFile&) = delete;
+  BufferedTextFile& operator=(const BufferedTextFile&) = delete;
+  ~BufferedTextFile();
 
   void write(char c) {
     if (used == buffer.size()) flush();
@@ -49,7 +49,7 @@ public:
     writeDouble(value);
   }
 
-  /** Writes out the buffer and closes; throws "Error writing file: " + path. */
+  /** Writes out the buffer and closes; throws "Can't write file: " + path and the reason. */
   void close();
 
 private:
