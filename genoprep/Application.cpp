@@ -3,8 +3,9 @@
 #include <iostream>
 
 #include "KESTO/CommandLine.h"
-#include "genoprep/DistanceSummary.h"
 #include "genoprep/BufferedTextFile.h"
+#include "genoprep/DistanceSummary.h"
+#include "genoprep/FileIdentity.h"
 #include "genoprep/PopulationWriter.h"
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfLineSource.h"
@@ -18,6 +19,10 @@ const char* const USAGE =
     "\ngenoprep <in.vcf> <pseudocount> <out.txt> <min-distance> <max-distance> <max-#sites>\n";
 const char* const CHROMOSOME_TABLE = "chrom.txt";
 
+KESTO::String inputName(const KESTO::String& vcfPath) {
+  return vcfPath == "-" ? KESTO::String("standard input") : "the input " + vcfPath;
+}
+
 }  // namespace
 
 Application::Application() : alleleFreqPattern("AF=([^;]+)") {}
@@ -26,6 +31,7 @@ int Application::main(int argc, char** argv) {
   KESTO::CommandLine commandLine(argc, argv, "");
   if (commandLine.numArgs() != 6) throw KESTO::String(USAGE);
   RunParameters parameters = RunParameters::fromCommandLine(commandLine);
+  refuseOverwritingInputs(parameters);
 
   // Created before the VCF is opened: a run that fails on its input leaves it empty.
   BufferedTextFile population(parameters.outPath);
@@ -34,16 +40,46 @@ int Application::main(int argc, char** argv) {
   reader.readAll(source);
   source.close();
 
+  try {
+    writeOutputs(population, reader);
+  } catch (...) {
+    // A complete population file beside a failed chromosome table would look like success.
+    population.discard();
+    throw;
+  }
+  std::cout << formatDistanceSummary(reader.getDistances()) << std::endl;
+  return 0;
+}
+
+void Application::refuseOverwritingInputs(const RunParameters& parameters) {
+  FileIdentity input = FileIdentity::of(parameters.vcfPath, true);
+  FileIdentity population = FileIdentity::of(parameters.outPath);
+  FileIdentity chromosomeTable = FileIdentity::of(CHROMOSOME_TABLE);
+  if (population.sameAs(input)) {
+    throw "Output file " + parameters.outPath + " is the same file as " + inputName(parameters.vcfPath);
+  }
+  if (chromosomeTable.sameAs(input)) {
+    throw KESTO::String("The chromosome table ") + CHROMOSOME_TABLE + " is the same file as " +
+        inputName(parameters.vcfPath);
+  }
+  if (population.sameAs(chromosomeTable)) {
+    throw "Output file " + parameters.outPath + " is the same file as the chromosome table " + CHROMOSOME_TABLE;
+  }
+}
+
+void Application::writeOutputs(BufferedTextFile& population, const VcfReader& reader) {
   ChromosomeNumbers chromosomeNumbers;
   PopulationWriter::writePopulation(population, reader.getSites(), reader.getSamples(), reader.getSampleNames(),
                                     chromosomeNumbers);
-  population.close();
   BufferedTextFile chromosomeTable(CHROMOSOME_TABLE);
-  PopulationWriter::writeChromosomeTable(chromosomeTable, chromosomeNumbers);
-  chromosomeTable.close();
-
-  std::cout << formatDistanceSummary(reader.getDistances()) << std::endl;
-  return 0;
+  try {
+    PopulationWriter::writeChromosomeTable(chromosomeTable, chromosomeNumbers);
+    chromosomeTable.close();
+  } catch (...) {
+    chromosomeTable.discard();
+    throw;
+  }
+  population.close();
 }
 
 }  // namespace genoprep

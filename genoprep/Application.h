@@ -2,6 +2,9 @@
 #define GENOPREP_APPLICATION_H
 
 #include "KESTO/Regex.h"
+#include "genoprep/BufferedTextFile.h"
+#include "genoprep/RunParameters.h"
+#include "genoprep/VcfReader.h"
 
 namespace genoprep {
 
@@ -20,6 +23,17 @@ public:
   int main(int argc, char** argv);
 
 private:
+  /**
+   * Throws, before anything is created or truncated, when out.txt or
+   * "chrom.txt" is the input file, or when the two outputs are one file.
+   */
+  static void refuseOverwritingInputs(const RunParameters& parameters);
+  /**
+   * Writes the population file and the chromosome table; out.txt is closed
+   * last, once the table is complete. A table that fails is left empty.
+   */
+  static void writeOutputs(BufferedTextFile& population, const VcfReader& reader);
+
   KESTO::Regex alleleFreqPattern;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "KESTO/FileError.h"
 
 namespace genoprep {
@@ -38,6 +40,8 @@ BufferedTextFile::BufferedTextFile(const KESTO::String& path) : path(path), file
   errno = 0;
   file = std::fopen(path.c_str(), "w");
   if (!file) throw KESTO::fileError(KESTO::FileAction::Create, path, errno);
+  // Our buffer is the only one: what flush has not written is never written, which discard needs.
+  std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
 BufferedTextFile::~BufferedTextFile() {
@@ -93,6 +97,17 @@ void BufferedTextFile::close() {
   file = nullptr;
   errno = 0;
   if (std::fclose(closing) != 0) throw KESTO::fileError(KESTO::FileAction::Write, path, errno);
+}
+
+void BufferedTextFile::discard() {
+  used = 0;
+  if (!file) return;
+  // The stream has no buffer of its own, so nothing is written after the truncation. A pipe or a
+  // device cannot be emptied, and its failure to be is of no concern.
+  bool emptied = ftruncate(fileno(file), 0) == 0;
+  static_cast<void>(emptied);
+  std::fclose(file);
+  file = nullptr;
 }
 
 }  // namespace genoprep

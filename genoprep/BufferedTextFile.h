@@ -51,6 +51,8 @@ public:
 
   /** Writes out the buffer and closes; throws "Can't write file: " + path and the reason. */
   void close();
+  /** Drops what is not written yet, empties the file (when it is a regular file) and closes it; never throws. */
+  void discard();
 
 private:
   struct ShortText {

@@ -118,6 +118,68 @@ TEST_F(GenoprepCli, OutputFileThatCannotBeCreatedIsAnError) {
   EXPECT_FALSE(work.exists("chrom.txt"));
 }
 
+TEST_F(GenoprepCli, OutputThatIsTheInputOrTheOtherOutputIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string message;
+  };
+  const std::string in = "the input in.vcf";
+  const Case cases[] = {
+      {{"in.vcf", "0", "in.vcf", ".", ".", "."}, "/dev/null", "Output file in.vcf is the same file as " + in},
+      {{"in.vcf", "0", "./in.vcf", ".", ".", "."}, "/dev/null", "Output file ./in.vcf is the same file as " + in},
+      {{"in.vcf", "0", "hardlink.txt", ".", ".", "."}, "/dev/null",
+       "Output file hardlink.txt is the same file as " + in},
+      {{"in.vcf", "0", "symlink.txt", ".", ".", "."}, "/dev/null", "Output file symlink.txt is the same file as " + in},
+      {{"-", "0", "in.vcf", ".", ".", "."}, work.file("in.vcf"), "Output file in.vcf is the same file as standard input"},
+      {{"in.vcf", "0", "chrom.txt", ".", ".", "."}, "/dev/null",
+       "Output file chrom.txt is the same file as the chromosome table chrom.txt"},
+      {{"in.vcf", "0", "sub/../chrom.txt", ".", ".", "."}, "/dev/null",
+       "Output file sub/../chrom.txt is the same file as the chromosome table chrom.txt"},
+      {{"in.vcf", "0", work.file("chrom.txt"), ".", ".", "."}, "/dev/null",
+       "Output file " + work.file("chrom.txt") + " is the same file as the chromosome table chrom.txt"},
+  };
+  std::filesystem::create_directory(work.file("sub"));
+  for (const Case& refused : cases) {
+    work.write("in.vcf", VCF);
+    std::filesystem::remove(work.file("hardlink.txt"));
+    std::filesystem::remove(work.file("symlink.txt"));
+    std::filesystem::create_hard_link(work.file("in.vcf"), work.file("hardlink.txt"));
+    std::filesystem::create_symlink("in.vcf", work.file("symlink.txt"));
+    ProgramResult result = run(refused.arguments, refused.input);
+    EXPECT_EQ(result.status, 255) << refused.arguments[2];
+    EXPECT_EQ(result.err, refused.message + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(work.read("in.vcf"), VCF) << refused.arguments[2];
+    EXPECT_FALSE(work.exists("chrom.txt")) << refused.arguments[2];
+  }
+
+  // A VCF named chrom.txt in the working directory.
+  work.write("chrom.txt", VCF);
+  ProgramResult result = run({"chrom.txt", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "The chromosome table chrom.txt is the same file as the input chrom.txt\n");
+  EXPECT_EQ(work.read("chrom.txt"), VCF);
+  EXPECT_FALSE(work.exists("out.txt"));
+}
+
+TEST_F(GenoprepCli, ChromosomeTableThatFailsLeavesTheOutputFileEmpty) {
+  work.write("in.vcf", VCF);
+  std::filesystem::create_directory(work.file("chrom.txt"));
+  ProgramResult result = run({"in.vcf", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "Can't create file: chrom.txt (Is a directory)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(work.read("out.txt"), "");
+
+  std::filesystem::remove(work.file("chrom.txt"));
+  std::filesystem::create_symlink("/dev/full", work.file("chrom.txt"));
+  result = run({"in.vcf", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "Can't write file: chrom.txt (No space left on device)\n");
+  EXPECT_EQ(work.read("out.txt"), "");
+}
+
 TEST_F(GenoprepCli, CompressedAndStandardInputGiveByteIdenticalResults) {
   work.write("in.vcf", VCF);
   ProgramResult plain = run({"in.vcf", "0.01", "plain.txt", "10", ".", "."});
