@@ -1,8 +1,9 @@
 // Father scoring (candidate-sites per second) and the similarity matrix
 // (pairs x sites per second) on a generated population of 200 individuals x
 // 100,000 sites, each next to the straightforward evaluation that computes
-// every logarithm and exponential where the formula names it. The fast paths
-// must give the same bits; a difference stops the benchmark with an error.
+// every logarithm and exponential where the formula names it (the reference
+// evaluation the tests use). The fast paths must give the same bits; a
+// difference stops the benchmark with an error.
 
 #include <benchmark/benchmark.h>
 
@@ -12,12 +13,12 @@
 #include <random>
 #include <vector>
 
-#include "KESTO/SumLogProbs.h"
 #include "KESTO/Vector.h"
-#include "kinora/Application.h"
 #include "kinora/JointScorer.h"
 #include "kinora/SimilarityScorer.h"
-#include "model/TransmissionTable.h"
+#include "model/Population.h"
+#include "tests/support/GenotypeLoci.h"
+#include "tests/support/ReferenceEvaluation.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Fixture {
   Population population;
   std::vector<std::unique_ptr<Individual>> owned;
   KESTO::Vector<float> refFreqs;
+  std::vector<float> referenceFreqs;  ///< the same, for the reference evaluation
   JointScorer scorer;
 
   Fixture() {
@@ -48,35 +50,15 @@ struct Fixture {
       population.add(owned.back().get());
     }
     scorer.setRefFreqs(refFreqs);
+    referenceFreqs.assign(refFreqs.begin(), refFreqs.end());
   }
 
-  /** The formula evaluated term by term: a table per call, two logarithms per term. */
-  float straightforwardScore(const Individual& mother, const Individual& child, const Individual& father) const {
-    TransmissionTable table;
-    float total = 0.0f;
+  /** The formula evaluated term by term: two logarithms per term. */
+  float straightforwardScore(const std::vector<testsupport::LogLocus>& mother,
+                             const std::vector<testsupport::LogLocus>& child,
+                             const std::vector<testsupport::LogLocus>& father) const {
     int used = 0;
-    KESTO::Vector<float> terms(27);
-    for (int j = 0; j < mother.getGenotype().getNumLoci(); ++j) {
-      const Locus& m = mother.getGenotype()[j];
-      const Locus& f = father.getGenotype()[j];
-      const Locus& c = child.getGenotype()[j];
-      if (f.isMissing() || c.isMissing() || m.isMissing()) continue;
-      ++used;
-      float freqs[3];
-      JointScorer::backgroundFreqs(refFreqs[j], freqs);
-      int t = 0;
-      for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b)
-          for (int k = 0; k < 3; ++k) {
-            double s = static_cast<double>((m[a] + f[b]) + c[k]);
-            s = s + std::log(static_cast<double>(table.lookup(a, b, k)) + 0.01);
-            s = s - std::log(static_cast<double>(freqs[k]) + 0.01);
-            float term = static_cast<float>(s);
-            terms[t++] = std::isnan(term) ? -INFINITY : term;
-          }
-      total = total + KESTO::sumLogProbs(terms);
-    }
-    return total / static_cast<float>(used);
+    return testsupport::referenceScore(mother, child, father, referenceFreqs, false, used);
   }
 };
 
@@ -109,10 +91,15 @@ void BM_FatherScoreStraightforward(benchmark::State& state) {
   Fixture& data = fixture();
   const Individual& mother = *data.population[0];
   const Individual& child = *data.population[1];
+  const std::vector<testsupport::LogLocus> motherLoci = testsupport::logLociOf(mother.getGenotype());
+  const std::vector<testsupport::LogLocus> childLoci = testsupport::logLociOf(child.getGenotype());
   int candidate = 2;
   for (auto _ : state) {
     const Individual& father = *data.population[candidate];
-    float score = data.straightforwardScore(mother, child, father);
+    state.PauseTiming();
+    std::vector<testsupport::LogLocus> fatherLoci = testsupport::logLociOf(father.getGenotype());
+    state.ResumeTiming();
+    float score = data.straightforwardScore(motherLoci, childLoci, fatherLoci);
     benchmark::DoNotOptimize(score);
     state.PauseTiming();
     int used = 0;
@@ -162,10 +149,13 @@ BENCHMARK(BM_SimilarityPrepare)->Unit(benchmark::kMillisecond);
 void BM_SimilarityStraightforward(benchmark::State& state) {
   Fixture& data = fixture();
   static SimilarityScorer scorer(data.population);
-  Application application;
   int a = 0, b = 1;
   for (auto _ : state) {
-    float score = application.computeSScore(*data.population[a], *data.population[b]);
+    state.PauseTiming();
+    std::vector<testsupport::LogLocus> x = testsupport::logLociOf(data.population[a]->getGenotype());
+    std::vector<testsupport::LogLocus> y = testsupport::logLociOf(data.population[b]->getGenotype());
+    state.ResumeTiming();
+    float score = testsupport::referenceSimilarity(x, y);
     benchmark::DoNotOptimize(score);
     state.PauseTiming();
     if (!sameBits(score, scorer.score(a, b))) {

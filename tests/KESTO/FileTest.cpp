@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KESTO/File.h"
+#include "tests/support/ScratchDirectory.h"
 
 using KESTO::File;
 using KESTO::String;
@@ -19,25 +20,14 @@ namespace {
 
 class FileTest : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "kesto-file-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  String path(const std::string& name) const { return String(scratch.file(name)); }
 
-  String path(const std::string& name) const { return String(dir + "/" + name); }
+  void writeRaw(const std::string& name, const std::string& content) const { scratch.write(name, content); }
 
-  void writeRaw(const std::string& name, const std::string& content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
-  }
+  std::string readRaw(const std::string& name) const { return scratch.read(name); }
 
-  std::string readRaw(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::string dir;
+  testsupport::ScratchDirectory scratch;
+  const std::string dir = scratch.path();
 };
 
 // The text a File construction threw, or "" when it opened.

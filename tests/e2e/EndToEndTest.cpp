@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/genoprep/RunProgram.h"
-#include "tests/genoprep/TempDirectory.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
+
+using testsupport::ProgramResult;
+using testsupport::runProgram;
+using testsupport::ScratchDirectory;
 
 struct Truth {
   std::string father;
@@ -136,12 +140,12 @@ protected:
   }
 
   std::string run(const std::vector<std::string>& arguments) {
-    ProgramResult result = runProgram(arguments, dir.path, dir.file("program"));
+    ProgramResult result = runProgram(arguments, dir.path());
     EXPECT_EQ(result.status, 0) << arguments[0] << ": " << result.err;
     return result.out;
   }
 
-  TempDirectory dir;
+  ScratchDirectory dir;
   std::map<std::string, Truth> truth;
 };
 

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "RunProgram.h"
-#include "TempDirectory.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
+
+using testsupport::ProgramResult;
+using testsupport::runProgram;
+using testsupport::ScratchDirectory;
 
 const std::string GENOPREP = KINORA_BINARY_DIR "/genoprep/genoprep";
 
@@ -42,11 +46,10 @@ protected:
   ProgramResult run(const std::vector<std::string>& arguments, const std::string& inputPath = "/dev/null") {
     std::vector<std::string> command{GENOPREP};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return runProgram(command, work.path, scratch.file("run"), inputPath);
+    return runProgram(command, work.path(), inputPath);
   }
 
-  TempDirectory work;     // the run's working directory, where chrom.txt goes
-  TempDirectory scratch;  // captured output
+  ScratchDirectory work;  // the run's working directory, where chrom.txt goes
 };
 
 TEST_F(GenoprepCli, ConvertsTheFixture) {
@@ -190,7 +193,7 @@ TEST_F(GenoprepCli, CompressedAndStandardInputGiveByteIdenticalResults) {
   ASSERT_NE(bgzipped, nullptr);
   ASSERT_EQ(bgzf_write(bgzipped, VCF.data(), VCF.size()), static_cast<ssize_t>(VCF.size()));
   ASSERT_EQ(bgzf_close(bgzipped), 0);
-  ProgramResult gzip = runProgram({"gzip", "-c", work.file("in.vcf")}, work.path, scratch.file("gzip"));
+  ProgramResult gzip = runProgram({"gzip", "-c", work.file("in.vcf")}, work.path());
   ASSERT_EQ(gzip.status, 0);
   work.write("in.gzipped", gzip.out);
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 #include "genoprep/DistanceSummary.h"
 #include "genoprep/BufferedTextFile.h"
 #include "genoprep/PopulationWriter.h"
@@ -11,6 +11,8 @@
 using namespace genoprep;
 
 namespace {
+
+using testsupport::ScratchDirectory;
 
 Triple triple(float a, float b, float c) { return Triple{{a, b, c}}; }
 
@@ -30,7 +32,7 @@ protected:
     return directory.read("chrom.txt");
   }
 
-  TempDirectory directory;
+  ScratchDirectory directory;
   KESTO::Vector<LocusInfo> sites;
   KESTO::Vector<SampleColumn> samples;
   KESTO::Vector<KESTO::String> names;
@@ -70,7 +72,7 @@ TEST_F(PopulationWriterTest, NotANumberFirstValueIsWrittenMissing) {
 }
 
 TEST(BufferedTextFile, WritesNumbersInTheDefaultStreamNotation) {
-  TempDirectory directory;
+  ScratchDirectory directory;
   BufferedTextFile out(directory.file("numbers.txt"));
   const double values[] = {0.0, -0.0, 1000.0, 999999.0, 1000000.0, 0.1, 1e-5, -3.5, 1234.5678, INFINITY, 2.5e9};
   for (double value : values) {
@@ -83,7 +85,7 @@ TEST(BufferedTextFile, WritesNumbersInTheDefaultStreamNotation) {
 }
 
 TEST(BufferedTextFile, FileThatCannotBeCreatedIsAnError) {
-  TempDirectory directory;
+  ScratchDirectory directory;
   try {
     BufferedTextFile out(directory.file("missing/out.txt"));
     FAIL() << "no error";

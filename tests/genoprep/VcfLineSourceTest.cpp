@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "RunProgram.h"
-#include "TempDirectory.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/ScratchDirectory.h"
 #include "genoprep/VcfLineSource.h"
 
 using genoprep::TextSpan;
 using genoprep::VcfLineSource;
 
 namespace {
+
+using testsupport::ProgramResult;
+using testsupport::runProgram;
+using testsupport::ScratchDirectory;
 
 std::vector<std::string> readLines(const std::string& path) {
   VcfLineSource source(path.c_str());
@@ -33,9 +37,9 @@ void writeBgzf(const std::string& path, const std::string& content) {
 }
 
 // Plain gzip (one member, no BGZF blocks), as gzip itself writes it.
-void writeGzip(const TempDirectory& directory, const std::string& name, const std::string& content) {
+void writeGzip(const ScratchDirectory& directory, const std::string& name, const std::string& content) {
   std::string plain = directory.write(name + ".plain", content);
-  ProgramResult result = runProgram({"gzip", "-c", plain}, directory.path, directory.file(name));
+  ProgramResult result = runProgram({"gzip", "-c", plain});
   ASSERT_EQ(result.status, 0) << result.err;
   directory.write(name, result.out);
 }
@@ -46,18 +50,18 @@ const std::vector<std::string> LINES = {"##a\r", "", "#CHROM\tx\r", std::string(
                                         "last line without newline"};
 
 TEST(VcfLineSource, SplitsAtNewlinesOnly) {
-  TempDirectory directory;
+  ScratchDirectory directory;
   EXPECT_EQ(readLines(directory.write("plain.vcf", TEXT)), LINES);
 }
 
 TEST(VcfLineSource, EmptyFileHasNoLines) {
-  TempDirectory directory;
+  ScratchDirectory directory;
   EXPECT_TRUE(readLines(directory.write("empty.vcf", "")).empty());
   EXPECT_EQ(readLines(directory.write("newline.vcf", "\n")), std::vector<std::string>{""});
 }
 
 TEST(VcfLineSource, BgzipAndGzipGiveTheSameLinesAsPlainText) {
-  TempDirectory directory;
+  ScratchDirectory directory;
   writeBgzf(directory.file("in.vcf.gz"), TEXT);
   writeGzip(directory, "in.gz", TEXT);
   // Recognised by content: the name says nothing.
@@ -68,7 +72,7 @@ TEST(VcfLineSource, BgzipAndGzipGiveTheSameLinesAsPlainText) {
 }
 
 TEST(VcfLineSource, LinesLongerThanTheBufferAndManyBlocks) {
-  TempDirectory directory;
+  ScratchDirectory directory;
   std::string longLine(5 << 20, 'x');
   std::string content;
   for (int i = 0; i < 3; ++i) content += longLine + std::to_string(i) + "\n";
@@ -90,7 +94,7 @@ TEST(VcfLineSource, MissingFileNamesIt) {
 }
 
 TEST(VcfLineSource, TruncatedGzipIsAReadError) {
-  TempDirectory directory;
+  ScratchDirectory directory;
   std::string content;
   for (int i = 0; i < 100000; ++i) content += "chr1\t" + std::to_string(i * 7919 % 100003) + "\n";
   writeGzip(directory, "full.gz", content);

@@ -1,17 +1,20 @@
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "KESTO/Regex.h"
-#include "TempDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 #include "genoprep/VcfLineSource.h"
 #include "genoprep/VcfReader.h"
 
 using namespace genoprep;
 
 namespace {
+
+using testsupport::ScratchDirectory;
 
 const std::string HEADER = "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\n";
 
@@ -54,7 +57,7 @@ protected:
     return "no error";
   }
 
-  TempDirectory directory;
+  ScratchDirectory directory;
   RunParameters parameters;
   KESTO::Regex pattern;
   std::unique_ptr<VcfReader> reader;
@@ -90,31 +93,35 @@ TEST_F(VcfReaderTest, AlleleFrequencyIsTheFirstAfTextInInfo) {
   }
 }
 
-TEST_F(VcfReaderTest, DroppedRecordMovesThePreviousPositionOn) {
-  parameters.minDistance = 10;
-  read(HEADER + record("chr1", 100) + record("chr1", 105) + record("chr1", 130));
-  EXPECT_EQ(positions(), (std::vector<int>{100, 130}));
-  EXPECT_EQ(distances(), (std::vector<int>{25}));
-}
-
-TEST_F(VcfReaderTest, NegativeDistanceIsDroppedAndDistanceZeroKept) {
-  read(HEADER + record("chr1", 100) + record("chr1", 90) + record("chr1", 90));
-  EXPECT_EQ(positions(), (std::vector<int>{100, 90}));
-  EXPECT_EQ(distances(), (std::vector<int>{0}));
-}
-
-TEST_F(VcfReaderTest, DistanceAboveTheMaximumIsDropped) {
-  parameters.maxDistance = 100;
-  read(HEADER + record("chr1", 100) + record("chr1", 201) + record("chr1", 301));
-  EXPECT_EQ(positions(), (std::vector<int>{100, 301}));
-  EXPECT_EQ(distances(), (std::vector<int>{100}));
-}
-
-TEST_F(VcfReaderTest, FirstRecordOfEachChromosomeIsNotTested) {
-  parameters.minDistance = 1000;
-  read(HEADER + record("chr1", 100) + record("chr2", 101) + record("chr1", 102) + record("chr10", 5));
-  EXPECT_EQ(positions(), (std::vector<int>{100, 101, 102, 5}));
-  EXPECT_TRUE(distances().empty());
+TEST_F(VcfReaderTest, DistanceToThePreviousKeptRecordDecidesWhatIsKept) {
+  const int NO_MAX = RunParameters::DEFAULT_MAX_DISTANCE;
+  struct Case {
+    const char* name;
+    int minDistance;
+    int maxDistance;
+    std::vector<std::pair<std::string, int>> records;
+    std::vector<int> positions;
+    std::vector<int> distances;
+  };
+  const Case cases[] = {
+      {"a dropped record moves the previous position on", 10, NO_MAX,
+       {{"chr1", 100}, {"chr1", 105}, {"chr1", 130}}, {100, 130}, {25}},
+      {"a negative distance is dropped and distance zero kept", 0, NO_MAX,
+       {{"chr1", 100}, {"chr1", 90}, {"chr1", 90}}, {100, 90}, {0}},
+      {"a distance above the maximum is dropped", 0, 100,
+       {{"chr1", 100}, {"chr1", 201}, {"chr1", 301}}, {100, 301}, {100}},
+      {"the first record of each chromosome is not tested", 1000, NO_MAX,
+       {{"chr1", 100}, {"chr2", 101}, {"chr1", 102}, {"chr10", 5}}, {100, 101, 102, 5}, {}},
+  };
+  for (const Case& c : cases) {
+    parameters.minDistance = c.minDistance;
+    parameters.maxDistance = c.maxDistance;
+    std::string vcf = HEADER;
+    for (const auto& site : c.records) vcf += record(site.first, site.second);
+    read(vcf);
+    EXPECT_EQ(positions(), c.positions) << c.name;
+    EXPECT_EQ(distances(), c.distances) << c.name;
+  }
 }
 
 TEST_F(VcfReaderTest, SkipsMetaCommentAndBlankLinesAnywhere) {

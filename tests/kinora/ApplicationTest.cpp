@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "KinoraTestSupport.h"
+#include "tests/support/GenotypeLoci.h"
 #include "kinora/JointScorer.h"
 #include "kinora/SimilarityScorer.h"
 
@@ -190,7 +191,9 @@ TEST_F(ApplicationTest, FastSimilarityEqualsTheDirectScoreInBothOrders) {
   for (int a = 0; a < n; ++a) {
     fast.scoreRow(a, 0, row.data());
     for (int b = 0; b < n; ++b) {
-      float direct = application.computeSScore(*population[a], *population[b]);
+      float direct = testsupport::referenceSimilarity(testsupport::logLociOf(population[a]->getGenotype()),
+                                                      testsupport::logLociOf(population[b]->getGenotype()));
+      EXPECT_TRUE(sameBits(direct, application.computeSScore(*population[a], *population[b]))) << a << "," << b;
       EXPECT_TRUE(sameBits(direct, fast.score(a, b))) << a << "," << b;
       EXPECT_TRUE(sameBits(direct, fast.score(b, a))) << a << "," << b;
       EXPECT_TRUE(sameBits(direct, row[b])) << a << "," << b;

@@ -73,6 +73,16 @@ TEST(KinoraFatherInference, MotherAndChildOutsideThePopulationAreScoredAgainstEv
   EXPECT_EQ(expected.line + meanLine(expected.sampleSizes), result.out);
 }
 
+// File names reach the program as they are: no shell stands between.
+TEST(KinoraFatherInference, FileNamesWithQuotesAndBlanksAreReadAsGiven) {
+  std::string population = writeFile("it's a \"population\" $(x).txt", populationText(FIVE_SITES, CANDIDATES));
+  std::string pairs = writeFile("pairs; 'quoted'.txt", pairText(MOTHER, CHILD));
+  ExpectedPair expected = expectedPair(MOTHER, CHILD, CANDIDATES, FIVE_SITES, false, anyMates);
+  RunResult result = runKinora({pairs, population});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(expected.line + meanLine(expected.sampleSizes), result.out);
+}
+
 // Genotypes drawn with a fixed generator, the child built by Mendelian
 // transmission from the mother and F3; calls are confident but not certain.
 TEST(KinoraFatherInference, TrueFatherRanksFirstOnMendelianFixture) {
@@ -372,20 +382,8 @@ TEST(KinoraSimilarity, MatrixIsSymmetricWithNotANumberForAnAllMissingIndividual)
   for (size_t a = 0; a < n; ++a) {
     std::vector<LogLocus> x = logLoci(population[a]);
     for (size_t b = 0; b < n; ++b) {
-      std::vector<LogLocus> y = logLoci(population[b]);
-      float sum = 0;
-      float count = 0;
-      for (size_t i = 0; i < x.size(); ++i) {
-        if (x[i].missing || y[i].missing) continue;
-        float p[3], q[3];
-        for (int k = 0; k < 3; ++k) {
-          p[k] = static_cast<float>(std::exp(static_cast<double>(x[i].entries[k])));
-          q[k] = static_cast<float>(std::exp(static_cast<double>(y[i].entries[k])));
-        }
-        sum += (p[0] * q[0] + p[1] * q[1]) + p[2] * q[2];
-        count += 1;
-      }
-      expected += (a == 1 || b == 1) ? "NAN" : text(sum / count);
+      float similarity = testsupport::referenceSimilarity(x, logLoci(population[b]));
+      expected += (a == 1 || b == 1) ? "NAN" : text(similarity);
       expected += "\t";
     }
     expected += "\n";
@@ -423,7 +421,7 @@ TEST(KinoraInputFiles, UnreadableFilesAreNamed) {
   std::string populationFile = writeFile("pop.txt", populationText(FIVE_SITES, CANDIDATES));
   std::string pairs = writeFile("pairs.txt", pairText(MOTHER, CHILD));
   std::string missing = scratchPath("missing.txt");
-  std::string directory = testing::TempDir();
+  std::string directory = scratchDirectory().path();
   struct Case {
     std::vector<std::string> args;
     std::string message;

@@ -1,26 +1,27 @@
 #ifndef TESTS_KINORA_KINORATESTSUPPORT_H
 #define TESTS_KINORA_KINORATESTSUPPORT_H
 
-// Fixture files, a runner for the kinora binary, and a reference evaluation
-// of the father score written straight from its formula (it shares no code
-// with the program).
+// Fixture files, a runner for the kinora binary, and the expected result of a
+// pair from the reference evaluation of the father score.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/ReferenceEvaluation.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace kinoratest {
+
+using testsupport::LogLocus;
+using testsupport::logSumExp;
+using testsupport::readFile;
+using testsupport::referenceScore;
 
 /** One individual as written in a population or pairs file: per-mille
  *  triples, a negative first value meaning a missing locus ("Z"). */
@@ -63,35 +64,17 @@ inline std::string pairText(const Sample& mother, const Sample& child) {
   return "mother-child: " + mother.id + " " + child.id + "\n" + individualLine(mother) + individualLine(child);
 }
 
-/** Names of the scratch files of this process; removed when it ends. */
-struct ScratchFiles {
-  std::vector<std::string> paths;
-  ~ScratchFiles() {
-    for (const std::string& path : paths) std::remove(path.c_str());
-  }
-};
-inline ScratchFiles scratchFiles;
+/** The scratch directory of this test process, removed when it ends. */
+inline const testsupport::ScratchDirectory& scratchDirectory() {
+  static const testsupport::ScratchDirectory directory;
+  return directory;
+}
 
 /** A scratch file name private to this test process. */
-inline std::string scratchPath(const std::string& name) {
-  std::string path = testing::TempDir() + "kinora_test_" + std::to_string(getpid()) + "_" + name;
-  if (std::find(scratchFiles.paths.begin(), scratchFiles.paths.end(), path) == scratchFiles.paths.end())
-    scratchFiles.paths.push_back(path);
-  return path;
-}
+inline std::string scratchPath(const std::string& name) { return scratchDirectory().file(name); }
 
 inline std::string writeFile(const std::string& name, const std::string& text) {
-  std::string path = scratchPath(name);
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return path;
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return scratchDirectory().write(name, text);
 }
 
 /** Sets (or, given nullptr, removes) an environment variable until the end of the scope. */
@@ -121,32 +104,14 @@ private:
   std::string oldValue;
 };
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using RunResult = testsupport::ProgramResult;
 
-/** Runs the built kinora with the given arguments (each quoted). */
+/** Runs the built kinora with the given arguments, standard input from /dev/null. */
 inline RunResult runKinora(const std::vector<std::string>& args) {
-  std::string command = std::string("'") + KINORA_BINARY_DIR + "/kinora/kinora'";
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  std::string outPath = scratchPath("stdout");
-  std::string errPath = scratchPath("stderr");
-  command += " >'" + outPath + "' 2>'" + errPath + "' </dev/null";
-  int raw = std::system(command.c_str());
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = readFile(outPath);
-  result.err = readFile(errPath);
-  return result;
+  std::vector<std::string> command{KINORA_BINARY_DIR "/kinora/kinora"};
+  command.insert(command.end(), args.begin(), args.end());
+  return testsupport::runProgram(command);
 }
-
-/** A locus in the log scale as the program holds it. */
-struct LogLocus {
-  bool missing;
-  float entries[3];
-};
 
 /** Per-mille triple -> probability (float, /1000) -> natural log in float. */
 inline std::vector<LogLocus> logLoci(const Sample& sample) {
@@ -168,57 +133,6 @@ inline std::vector<float> refFreqsOf(const Sites& sites) {
   std::vector<float> freqs;
   for (const std::string& alt : sites.altFreqs) freqs.push_back(1.0f - static_cast<float>(std::strtod(alt.c_str(), nullptr)));
   return freqs;
-}
-
-/** Mendelian probability of child genotype c from parents a and b. */
-inline double mendel(int a, int b, int c) {
-  static const double table[3][3][3] = {
-      {{1, 0, 0}, {0.5, 0.5, 0}, {0, 1, 0}},
-      {{0.5, 0.5, 0}, {0.25, 0.5, 0.25}, {0, 0.5, 0.5}},
-      {{0, 1, 0}, {0, 0.5, 0.5}, {0, 0, 1}},
-  };
-  return table[a][b][c];
-}
-
-/** log(sum(exp(x))) relative to the largest finite element, as the program defines it. */
-inline float logSumExp(const std::vector<float>& x) {
-  if (x.size() == 1) return x[0];
-  if (x.empty()) return -std::numeric_limits<float>::infinity();
-  float max = x[0];
-  for (float v : x)
-    if (v > max) max = v;
-  if (!std::isfinite(max)) return -std::numeric_limits<float>::infinity();
-  float sum = 0;
-  for (float v : x)
-    if (std::isfinite(v)) sum = static_cast<float>(std::exp(static_cast<double>(v - max)) + sum);
-  return static_cast<float>(std::log(static_cast<double>(sum)) + max);
-}
-
-/** The father score written from its formula, one term at a time. */
-inline float referenceScore(const std::vector<LogLocus>& mother, const std::vector<LogLocus>& child,
-                            const std::vector<LogLocus>& father, const std::vector<float>& refFreqs,
-                            bool useMotherMissing, int& used) {
-  used = 0;
-  float total = 0;
-  for (size_t j = 0; j < mother.size(); ++j) {
-    if (father[j].missing || child[j].missing || (mother[j].missing && !useMotherMissing)) continue;
-    ++used;
-    float p = refFreqs[j];
-    float q[3] = {p * p, (1 - p) * (p + p), (1 - p) * (1 - p)};
-    std::vector<float> terms;
-    for (int a = 0; a < 3; ++a)
-      for (int b = 0; b < 3; ++b)
-        for (int c = 0; c < 3; ++c) {
-          float m = mother[j].missing ? static_cast<float>(std::log(static_cast<double>(q[a]))) : mother[j].entries[a];
-          float sum = (m + father[j].entries[b]) + child[j].entries[c];
-          double s = static_cast<double>(sum) + std::log(mendel(a, b, c) + 0.01);
-          s = s - std::log(static_cast<double>(q[c]) + 0.01);
-          float term = static_cast<float>(s);
-          terms.push_back(std::isnan(term) ? -std::numeric_limits<float>::infinity() : term);
-        }
-    total = total + logSumExp(terms);
-  }
-  return total / static_cast<float>(used);
 }
 
 /** A stream's default text of a double (six significant digits). */

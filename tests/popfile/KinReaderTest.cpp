@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDirectory.h"
+
 namespace {
 
 const float INF = std::numeric_limits<float>::infinity();
@@ -327,12 +329,10 @@ TEST_F(KinReaderTest, FailedStreamEndsTheReading) {
   EXPECT_EQ("a", partial[0]->getID());
 }
 
-class TempFile {
-public:
-  explicit TempFile(const std::string& text) : path(KINORA_BINARY_DIR "/popfile-test.kin") {
-    std::ofstream(path) << text;
-  }
-  ~TempFile() { std::remove(path.c_str()); }
+/** A population file in a scratch directory of its own. */
+struct TempFile {
+  explicit TempFile(const std::string& text) : path(directory.write("popfile-test.kin", text)) {}
+  testsupport::ScratchDirectory directory;
   const std::string path;
 };
 

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ScratchDir.h"
+#include "tests/support/ScratchDirectory.h"
 #include "tools/MakepairsApplication.h"
 #include "tools/SimpedigreeApplication.h"
 
 namespace {
+
+using testsupport::readFile;
+using testsupport::ScratchDirectory;
 
 /** Runs an application's main on a command line given as words. */
 template <class App>
@@ -41,22 +44,22 @@ std::string errorOf(std::vector<std::string> words) {
 }
 
 TEST(Simpedigree, WritesVcfTruthAndPairsTables) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree", "--sites=40", "-m", "4", "-c", "5",
                                          "-n", "2", "-u", "0.5", "-d", "1", "-k", "2", "-r", "9",
                                          "-v", dir.file("sim.vcf"), "-t", dir.file("truth.tsv"),
                                          "-p", dir.file("pairs.tsv")}),
             0);
-  const std::vector<std::string> truth = split(ScratchDir::read(dir.file("truth.tsv")), '\n');
+  const std::vector<std::string> truth = split(readFile(dir.file("truth.tsv")), '\n');
   ASSERT_EQ(truth.size(), 9u);
   EXPECT_EQ(truth[0], "#mother\tchild\tfather\tfather_sampled");
-  const std::vector<std::string> pairs = split(ScratchDir::read(dir.file("pairs.tsv")), '\n');
+  const std::vector<std::string> pairs = split(readFile(dir.file("pairs.tsv")), '\n');
   ASSERT_EQ(pairs.size(), 9u);
   EXPECT_EQ(pairs[0], "#mother\tchild");
   EXPECT_EQ(pairs[1], "mother1\tchild1");
   EXPECT_EQ(truth[1].substr(0, pairs[1].size() + 1), pairs[1] + "\t");
 
-  const std::vector<std::string> vcf = split(ScratchDir::read(dir.file("sim.vcf")), '\n');
+  const std::vector<std::string> vcf = split(readFile(dir.file("sim.vcf")), '\n');
   const auto header = std::find_if(vcf.begin(), vcf.end(),
                                    [](const std::string& l) { return l.rfind("#CHROM", 0) == 0; });
   ASSERT_NE(header, vcf.end());
@@ -85,15 +88,15 @@ TEST(Simpedigree, WritesVcfTruthAndPairsTables) {
 }
 
 TEST(Simpedigree, SameOptionsGiveIdenticalFiles) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   for (const char* name : {"a", "b"}) {
     ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree", "-s", "100", "-r", "5", "-v",
                                            dir.file(std::string(name) + ".vcf"), "-t",
                                            dir.file(std::string(name) + ".tsv")}),
               0);
   }
-  EXPECT_EQ(ScratchDir::read(dir.file("a.vcf")), ScratchDir::read(dir.file("b.vcf")));
-  EXPECT_EQ(ScratchDir::read(dir.file("a.tsv")), ScratchDir::read(dir.file("b.tsv")));
+  EXPECT_EQ(readFile(dir.file("a.vcf")), readFile(dir.file("b.vcf")));
+  EXPECT_EQ(readFile(dir.file("a.tsv")), readFile(dir.file("b.tsv")));
 }
 
 TEST(Simpedigree, CommandLineErrorsSayWhatIsWrong) {
@@ -128,7 +131,7 @@ const char POPULATION[] =
     "individual C1\t0,1000,0,2\t\n";
 
 TEST(Makepairs, WritesThePairsFileAndExitsOneWhenIdsAreMissing) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   const std::string population = dir.write("pop.txt", POPULATION);
   const std::string complete = dir.write("complete.tsv", "M1 C1\n");
   const std::string partial = dir.write("partial.tsv", "M1 C1\nM1 C9\n");
@@ -140,15 +143,15 @@ TEST(Makepairs, WritesThePairsFileAndExitsOneWhenIdsAreMissing) {
   EXPECT_EQ(run<MakepairsApplication>({"makepairs", "-o", dir.file("a.pairs"), complete,
                                        population}),
             0);
-  EXPECT_EQ(ScratchDir::read(dir.file("a.pairs")), expected);
+  EXPECT_EQ(readFile(dir.file("a.pairs")), expected);
   EXPECT_EQ(run<MakepairsApplication>({"makepairs", partial, population, "--output",
                                        dir.file("b.pairs")}),
             MakepairsApplication::MISSING_IDS);
-  EXPECT_EQ(ScratchDir::read(dir.file("b.pairs")), expected);
+  EXPECT_EQ(readFile(dir.file("b.pairs")), expected);
 }
 
 TEST(Makepairs, UnreadableFilesAndBadCommandLinesAreErrorsNamingThem) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   const std::string population = dir.write("pop.txt", POPULATION);
   const std::string table = dir.write("t.tsv", "M1 C1\n");
   const std::string absent = dir.file("absent.txt");
@@ -158,7 +161,7 @@ TEST(Makepairs, UnreadableFilesAndBadCommandLinesAreErrorsNamingThem) {
             "cannot open population file '" + absent + "': No such file or directory");
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-o", population, table, population}),
             "output file '" + population + "' is the population file '" + population + "'");
-  EXPECT_EQ(ScratchDir::read(population), POPULATION);
+  EXPECT_EQ(readFile(population), POPULATION);
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", table}).substr(0, 52),
             "makepairs needs two files, the table and the populat");
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-q", table, population}).substr(0, 16),
