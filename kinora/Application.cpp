@@ -1,21 +1,18 @@
 #include "kinora/Application.h"
 
-#include <climits>
+#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <memory>
-#include <vector>
 
-#include "KESTO/CommandLine.h"
 #include "KESTO/Comparator.h"
 #include "KESTO/Constants.h"
+#include "KESTO/FileError.h"
 #include "KESTO/InternalError.h"
-#include "KESTO/NumberText.h"
+#include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
-#include "KESTO/SummaryStats.h"
 #include "KESTO/VectorSorter.h"
 #include "kinora/SimilarityScorer.h"
 
@@ -27,33 +24,27 @@ const char* const PAIR_PATTERN = "^mother-child:";
 const int ID_BUCKETS = 997;
 const char* const FIELD_SEPARATORS = " \t\n\r";
 const char* const NOT_AVAILABLE = "NA";
-
-KESTO::String usageText() {
-  return KESTO::String(
-      "\n"
-      "kinora [options] <pairs.txt> <population.txt>\n"
-      "  where: -e <*.txt> = use mating eligibility list\n"
-      "         -f X = start at index X (\"first\")\n"
-      "         -l X = end at index X-1 inclusive (\"last\")\n"
-      "         -m = use loci missing by mother\n"
-      "         -b = infer both the mother and the father\n"
-      "         -p X = emit posteriors of top contenders (\"NUM_CONTENDERS\")\n"
-      "         -s = output similarity score\n"
-      "         -n X = number of permutations used to compute a p value\n"
-      "\t\n");
-}
-
-/** Base-10 conversion as strtol does it (no digits give 0), narrowed to int. */
-int toInt(const KESTO::String& text) { return KESTO::toInt32(std::strtol(text.c_str(), nullptr, 10)); }
+const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
 void openInput(std::ifstream& in, const KESTO::String& fileName) {
   in.open(fileName);
-  if (!in.is_open()) throw KESTO::String("Can't open file: ") + fileName;
+  if (!in.is_open()) throw KESTO::fileError(KESTO::FileAction::Open, fileName, errno);
 }
 
 /** A stream that broke while being read ends its loop like end of file; report it here. */
 void checkRead(const std::istream& in, const KESTO::String& fileName) {
-  if (in.bad()) throw KESTO::String("Error reading file: ") + fileName;
+  if (in.bad()) throw KESTO::fileError(KESTO::FileAction::Read, fileName, errno);
+}
+
+/** Whether a file that did not read as a population file starts as a VCF does (text or compressed). */
+bool looksLikeVcf(const KESTO::String& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  char start[12] = {0};
+  in.read(start, sizeof start);
+  std::streamsize got = in.gcount();
+  if (got >= 2 && static_cast<unsigned char>(start[0]) == 0x1f && static_cast<unsigned char>(start[1]) == 0x8b)
+    return true;
+  return got == 12 && std::string(start, 12) == "##fileformat";
 }
 
 #pragma GCC diagnostic push
@@ -69,42 +60,33 @@ public:
 
 }  // namespace
 
-Application::Application()
-    : pairRegex(PAIR_PATTERN),
-      nameToIndex(ID_BUCKETS),
-      useMotherMissing(false),
-      emitPosteriors(false),
-      eligibilityListLoaded(false) {}
+Application::Application() : pairRegex(PAIR_PATTERN), nameToIndex(ID_BUCKETS), pairsWithoutSignificance(0) {}
 
 Application::~Application() {}
 
 int Application::main(int argc, char** argv) {
-  KESTO::CommandLine commandLine(argc, argv, "e:f:n:l:p:mbs");
-  if (commandLine.numArgs() != 2) throw usageText();
-  KESTO::String pairsFile = commandLine.arg(0);
-  KESTO::String populationFile = commandLine.arg(1);
-
-  int first = commandLine.option('f') ? toInt(commandLine.optParm('f')) : 0;
-  // X - 1 wraps like a 32-bit int for X = INT_MIN.
-  int last = commandLine.option('l')
-                 ? static_cast<int>(static_cast<unsigned>(toInt(commandLine.optParm('l'))) - 1u)
-                 : INT_MAX;
-  int simulationCount = commandLine.option('n') ? toInt(commandLine.optParm('n')) : 0;
-  bool bothParents = commandLine.option('b');
-  bool similarity = commandLine.option('s');
-  useMotherMissing = commandLine.option('m');
-  NUM_CONTENDERS = toInt(commandLine.optParm('p'));
-  emitPosteriors = commandLine.option('p');
-
+  RunOptions runOptions = RunOptions::fromCommandLine(argc, argv, std::cerr);
+  if (runOptions.help) {
+    std::cout << RunOptions::helpText() << std::flush;
+    return 0;
+  }
+  setOptions(runOptions);
+  bool fatherMode = !options.similarity && !options.bothParents;
+  if (fatherMode && options.simulationCount != 0) checkGeneratorType();
   KinReader reader;
-  startUp(populationFile, reader, commandLine.option('e'), commandLine.optParm('e'));
-  if (similarity)
-    outputSimilarityScore(pairsFile, reader);
-  else if (bothParents)
-    inferBothParents(pairsFile, reader);
+  startUp(options.populationFile, reader, options.useEligibilityList, options.eligibilityFile);
+  if (options.similarity)
+    outputSimilarityScore(options.pairsFile, reader);
+  else if (options.bothParents)
+    inferBothParents(options.pairsFile, reader);
   else
-    inferFather(pairsFile, reader, first, last, simulationCount);
+    inferFather(options.pairsFile, reader, options.first, options.last, options.simulationCount);
   return 0;
+}
+
+void Application::setOptions(const RunOptions& runOptions) {
+  options = runOptions;
+  NUM_CONTENDERS = options.numContenders;
 }
 
 void Application::startUp(const KESTO::String& populationFile, KinReader& reader, bool useEligibilityList,
@@ -116,17 +98,24 @@ void Application::startUp(const KESTO::String& populationFile, KinReader& reader
   in.close();
 
   refFreqs = reader.getRefFreqs();
+  checkPopulationNotEmpty(populationFile);
   checkPopulationLoci(populationFile);
   scorer.setRefFreqs(refFreqs);
   population.logify();
   mapNames();
-  if (useEligibilityList) {
-    loadEligibleMates(eligibilityFile);
-    return;
-  }
-  eligible.resize(population.size());
-  KESTO::Array1D<bool>& cells = eligible.getStorage();
-  for (int i = 0; i < cells.getSize(); ++i) cells[i] = true;
+  if (useEligibilityList) loadEligibleMates(eligibilityFile);
+}
+
+// With no individual no mode can give a result; a VCF given in the
+// population file's place is the usual reason.
+void Application::checkPopulationNotEmpty(const KESTO::String& populationFile) {
+  if (population.size() > 0) return;
+  KESTO::String message = KESTO::String("Population file ") + populationFile +
+                          " holds no individual: a population file is a \"loci:\" line followed by "
+                          "\"individual\" lines";
+  if (looksLikeVcf(populationFile))
+    message += KESTO::String("; ") + populationFile + " looks like a VCF, which genoprep converts into a population file";
+  throw message;
 }
 
 // The scoring reads every individual over the mother's loci and the site
@@ -155,6 +144,8 @@ void Application::mapNames() {
     const KESTO::String& id = population[i]->getID();
     nameToIndex.lookup(id.c_str(), 0, static_cast<int>(id.length())) = i;
   }
+  indexOfMember.resize(population.size());
+  for (int i = 0; i < population.size(); ++i) indexOfMember[i] = lookupID(population[i]->getID());
 }
 
 int Application::lookupID(const KESTO::String& id) {
@@ -163,21 +154,21 @@ int Application::lookupID(const KESTO::String& id) {
 }
 
 bool Application::areEligibleMates(const KESTO::String& first, const KESTO::String& second) {
-  int i = lookupID(first);
-  int j = lookupID(second);
-  if (i < 0 || j < 0) return !eligibilityListLoaded;
-  return eligible.safeIndex(i, j);
+  return eligible.allows(lookupID(first), lookupID(second));
 }
 
 void Application::loadEligibleMates(const KESTO::String& fileName) {
-  eligible.resize(population.size());
-  KESTO::Array1D<bool>& cells = eligible.getStorage();
-  for (int i = 0; i < cells.getSize(); ++i) cells[i] = false;
-  eligibilityListLoaded = true;
+  if (population.size() > MateEligibility::MAX_LISTED_INDIVIDUALS)
+    throw KESTO::String("Population file ") + options.populationFile + " holds " + population.size() +
+        " individuals, but an eligibility list (-e " + fileName + ") can be used with at most " +
+        MateEligibility::MAX_LISTED_INDIVIDUALS;
+  eligible.startList(population.size());
 
   std::ifstream in;
   openInput(in, fileName);
   KESTO::String line;
+  long long linesNamingStrangers = 0;
+  KESTO::String firstStranger;
   while (std::getline(in, line)) {
     line.trimWhitespace();
     std::unique_ptr<KESTO::Vector<KESTO::String>> fields(line.getFields(FIELD_SEPARATORS));
@@ -185,10 +176,20 @@ void Application::loadEligibleMates(const KESTO::String& fileName) {
     if ((*fields)[0] == "NA") (*fields)[0] = "emptygenotype";
     int i = lookupID((*fields)[0]);
     int j = lookupID((*fields)[1]);
-    if (i < 0 || j < 0) continue;
-    eligible.safeIndex(i, j) = true;
+    if (i < 0 || j < 0) {
+      if (linesNamingStrangers++ == 0) firstStranger = i < 0 ? (*fields)[0] : (*fields)[1];
+      continue;
+    }
+    eligible.allow(i, j);
   }
   checkRead(in, fileName);
+  if (linesNamingStrangers > 0)
+    std::cerr << "kinora: " << linesNamingStrangers << " line(s) of the eligibility list " << fileName
+              << " name an ID that is not in the population (the first: " << firstStranger
+              << "); they are ignored" << std::endl;
+  if (!eligible.allowsAnyPair())
+    std::cerr << "kinora: the eligibility list " << fileName
+              << " allows no pair of population members: no candidate can be ranked" << std::endl;
 }
 
 void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader, int first, int last,
@@ -220,41 +221,108 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
     if (recordIndex > last) break;
   }
   checkRead(in, pairsFile);
+  if (recordIndex == 0)
+    std::cerr << "kinora: the pairs file " << pairsFile
+              << " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a "
+                 "\"mother-child:\" line followed by the mother's and the child's individual lines, for each pair"
+              << std::endl;
   std::cout << '\n' << std::flush;
-  KESTO::SummaryStats stats(sampleSizes);
-  std::cout << "#mean sample size: " << stats.getMean() << std::endl;
+  std::cout << "#mean sample size: " << sampleSizes.mean() << std::endl;
+  writeSampleSizes();
+  reportMissingSignificance();
+}
+
+void Application::writeSampleSizes() {
+  if (!options.writeSampleSizes) return;
+  std::ofstream out(options.sampleSizeFile);
+  if (!out) throw KESTO::fileError(KESTO::FileAction::Create, options.sampleSizeFile, errno);
+  out << sampleSizes.getSum() << '\t' << sampleSizes.getCount() << '\n';
+  out.close();
+  if (!out) throw KESTO::fileError(KESTO::FileAction::Write, options.sampleSizeFile, errno);
+}
+
+void Application::reportMissingSignificance() {
+  if (pairsWithoutSignificance == 0) return;
+  std::cerr << "kinora: " << pairsWithoutSignificance
+            << " pair(s) got NA as significance: no runner-up candidate, or no simulated population "
+               "could be drawn for them"
+            << std::endl;
 }
 
 void Application::infer(Individual& mother, Individual& child, Population& population, int simulationCount) {
-  std::cout << mother.getID() << '\t' << child.getID() << '\t';
-  int n = population.size();
-  KESTO::Vector<Hit> hits;
-  hits.reserve(n);
-  collectHits(mother, child, population, hits);
+  PairResult result;
+  result.hits.reserve(population.size());
+  collectHits(mother, child, population, result.hits);
   KESTO::Vector<float> scores;
-  scores.reserve(hits.size());
-  for (const Hit& hit : hits) scores.push_back(hit.score);
-  float logSum = KESTO::sumLogProbs(scores);
-  sortHits(hits);
+  scores.reserve(result.hits.size());
+  for (const Hit& hit : result.hits) scores.push_back(hit.score);
+  result.logSum = KESTO::sumLogProbs(scores);
+  sortHits(result.hits);
+  if (!result.hits.empty() && static_cast<float>(result.hits[0].count) < 0) INTERNAL_ERROR("kinora");
+  result.margin = result.hits.size() >= 2 ? result.hits[0].score - result.hits[1].score : NOT_A_NUMBER;
+  result.significance = NOT_A_NUMBER;
+  if (simulationCount != 0 && result.hits.size() >= 2)
+    result.significance =
+        computeSignificance(mother, child, population, simulationCount, result.margin, clockSeed());
+  if (simulationCount != 0 && std::isnan(result.significance)) ++pairsWithoutSignificance;
 
-  writeResultColumns(mother, child, population, simulationCount, hits, logSum);
+  writeResultLine(mother, child, population, result);
+  if (options.emitPosteriors && NUM_CONTENDERS > 0 && population.size() > 0) writePosteriorLines(population, result);
+}
 
-  if (!emitPosteriors || NUM_CONTENDERS <= 0 || n <= 0) return;
-  for (int r = 0; r < NUM_CONTENDERS && r < n && r < static_cast<int>(hits.size()); ++r) {
-    float difference = hits[r].score - logSum;
-    std::cout << "\tposterior\t" << r << '\t' << std::exp(static_cast<double>(difference)) << '\t'
-              << population[hits[r].index]->getID() << std::endl;
+// Mother, child, best ID, posterior, count and margin; "NA" for each that
+// does not exist (no ranked candidate, or no runner-up for the margin).
+// With -n, the significance column follows.
+void Application::writeResultLine(Individual& mother, Individual& child, Population& population,
+                                  const PairResult& result) {
+  std::cout << mother.getID() << '\t' << child.getID() << '\t';
+  if (result.hits.empty()) {
+    std::cout << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE;
+  } else {
+    const Hit& best = result.hits[0];
+    float posterior = KESTO::expNarrowed(best.score - result.logSum);
+    std::cout << population[best.index]->getID() << '\t' << static_cast<double>(posterior) << '\t'
+              << static_cast<double>(static_cast<float>(best.count));
   }
+  std::cout << '\t';
+  if (std::isnan(result.margin))
+    std::cout << NOT_AVAILABLE;
+  else
+    std::cout << static_cast<double>(result.margin);
+  if (options.simulationCount != 0) {
+    std::cout << '\t';
+    if (std::isnan(result.significance))
+      std::cout << NOT_AVAILABLE;
+    else
+      std::cout << static_cast<double>(result.significance);
+  }
+  std::cout << std::endl;
+}
+
+void Application::writePosteriorLines(Population& population, const PairResult& result) {
+  int n = population.size();
+  for (int r = 0; r < NUM_CONTENDERS && r < n && r < static_cast<int>(result.hits.size()); ++r) {
+    float difference = result.hits[r].score - result.logSum;
+    std::cout << "\tposterior\t" << r << '\t' << std::exp(static_cast<double>(difference)) << '\t'
+              << population[result.hits[r].index]->getID() << std::endl;
+  }
+}
+
+bool Application::isUsableCandidate(const Individual& mother, const Individual& child, int motherIndex,
+                                    const Individual& candidate, int candidateIndex) const {
+  if (candidate.getID() == child.getID() || candidate.getID() == mother.getID()) return false;
+  return eligible.allows(motherIndex, indexOfMember[candidateIndex]);
 }
 
 void Application::collectHits(Individual& mother, Individual& child, Population& population,
                               KESTO::Vector<Hit>& hits) {
+  if (population.size() > static_cast<int>(indexOfMember.size())) INTERNAL_ERROR("kinora");
+  int motherIndex = lookupID(mother.getID());
   for (int i = 0; i < population.size(); ++i) {
     Individual& candidate = *population[i];
-    if (candidate.getID() == child.getID()) continue;
-    if (candidate.getID() == mother.getID()) continue;
+    if (!isUsableCandidate(mother, child, motherIndex, candidate, i)) continue;
     int count = 0;
-    float score = computeJoint(mother, child, candidate, count);
+    float score = scoreCandidate(mother, child, candidate, count);
     if (count < 0) INTERNAL_ERROR("kinora");
     if (!std::isfinite(score)) continue;
     hits.push_back(Hit{score, i, count});
@@ -267,45 +335,21 @@ void Application::sortHits(KESTO::Vector<Hit>& hits) {
   sorter.sortDescendInPlace();
 }
 
-// Best ID, posterior, count and margin; "NA" for each that does not exist
-// (no ranked candidate, or no runner-up for the margin). Then the
-// significance column or the end of the line.
-void Application::writeResultColumns(Individual& mother, Individual& child, Population& population,
-                                     int simulationCount, KESTO::Vector<Hit>& hits, float logSum) {
-  float margin = std::numeric_limits<float>::quiet_NaN();
-  if (hits.empty()) {
-    std::cout << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE;
-  } else {
-    Hit& best = hits[0];
-    if (static_cast<float>(best.count) < 0) INTERNAL_ERROR("kinora");
-    float posterior = static_cast<float>(std::exp(static_cast<double>(best.score - logSum)));
-    std::cout << population[best.index]->getID() << '\t' << static_cast<double>(posterior) << '\t'
-              << static_cast<double>(static_cast<float>(best.count));
-  }
-  std::cout << '\t';
-  if (hits.size() >= 2) {
-    margin = hits[0].score - hits[1].score;
-    std::cout << static_cast<double>(margin);
-  } else {
-    std::cout << NOT_AVAILABLE;
-  }
-  if (simulationCount == 0)
-    std::cout << std::endl;
-  else
-    appendSignificance(mother, child, population, simulationCount, margin, static_cast<int>(hits.size()));
-}
-
 float Application::computeJoint(Individual& mother, Individual& child, Individual& father, int& lociUsed) {
   lociUsed = 0;
   if (!areEligibleMates(mother.getID(), father.getID()))
     return static_cast<float>(KESTO::NEGATIVE_INFINITY);
+  return scoreCandidate(mother, child, father, lociUsed);
+}
+
+float Application::scoreCandidate(Individual& mother, Individual& child, Individual& candidate, int& lociUsed) {
   int numLoci = mother.getGenotype().getNumLoci();
-  if (child.getGenotype().getNumLoci() < numLoci || father.getGenotype().getNumLoci() < numLoci ||
+  if (child.getGenotype().getNumLoci() < numLoci || candidate.getGenotype().getNumLoci() < numLoci ||
       scorer.getNumSites() < numLoci)
     INTERNAL_ERROR("kinora");
   float score = scorer.score(mother.getGenotype().data(), child.getGenotype().data(),
-                             father.getGenotype().data(), numLoci, useMotherMissing, lociUsed);
-  sampleSizes.push_back(lociUsed);
+                             candidate.getGenotype().data(), numLoci, options.useMotherMissing, lociUsed);
+  sampleSizes.add(lociUsed);
   return score;
 }
 
@@ -326,8 +370,8 @@ void Application::inferBothParents(const KESTO::String& filename, KinReader& rea
     inferBoth(*child, population);
   }
   checkRead(in, filename);
-  KESTO::SummaryStats stats(sampleSizes);
-  std::cout << "#mean sample size: " << stats.getMean() << std::endl;
+  std::cout << "#mean sample size: " << sampleSizes.mean() << std::endl;
+  writeSampleSizes();
 }
 
 void Application::inferBoth(Individual&, Population&) {
@@ -359,20 +403,9 @@ void Application::outputSimilarityScore(const KESTO::String&, KinReader&) {
 float Application::computeSScore(Individual& a, Individual& b) {
   int numLoci = a.getGenotype().getNumLoci();
   if (b.getGenotype().getNumLoci() < numLoci) INTERNAL_ERROR("kinora");
-  float sum = 0.0f;
-  float count = 0.0f;
-  for (int i = 0; i < numLoci; ++i) {
-    const Locus& x = a.getGenotype()[i];
-    const Locus& y = b.getGenotype()[i];
-    if (x.isMissing() || y.isMissing()) continue;
-    float p[3];
-    float q[3];
-    for (int k = 0; k < 3; ++k) {
-      p[k] = static_cast<float>(std::exp(static_cast<double>(x[k])));
-      q[k] = static_cast<float>(std::exp(static_cast<double>(y[k])));
-    }
-    sum += (p[0] * q[0] + p[1] * q[1]) + p[2] * q[2];
-    count += 1.0f;
-  }
-  return sum / count;
+  std::vector<float> linearA(3 * static_cast<size_t>(numLoci));
+  std::vector<float> linearB(3 * static_cast<size_t>(numLoci));
+  SimilarityScorer::toLinear(a.getGenotype().data(), numLoci, linearA.data());
+  SimilarityScorer::toLinear(b.getGenotype().data(), numLoci, linearB.data());
+  return SimilarityScorer::similarity(linearA.data(), linearB.data(), numLoci);
 }

@@ -3,13 +3,17 @@
 
 #include <gsl/gsl_rng.h>
 
+#include <vector>
+
 #include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "KESTO/StringMap.h"
-#include "KESTO/TriangMatrix.h"
 #include "KESTO/Vector.h"
 #include "kinora/Hit.h"
 #include "kinora/JointScorer.h"
+#include "kinora/MateEligibility.h"
+#include "kinora/RunOptions.h"
+#include "kinora/SampleSizeTally.h"
 #include "model/Allele.h"
 #include "model/Individual.h"
 #include "model/Population.h"
@@ -36,6 +40,8 @@ public:
   /** Parses the command line, loads the population and runs one mode.
    *  @return 0; throws the usage text or the first error. */
   int main(int argc, char** argv);
+  /** Sets the options the modes read (main does it from the command line). */
+  void setOptions(const RunOptions& runOptions);
 
   /**
    * Loads the population file with reader (which the modes keep using),
@@ -53,7 +59,10 @@ public:
   /** @return whether the two individuals may have mated; IDs outside the
    *  population may mate with anyone only when no eligibility list is loaded. */
   bool areEligibleMates(const KESTO::String& first, const KESTO::String& second);
-  /** Reads the eligibility list: one pair of IDs per line; unknown IDs are ignored. */
+  /**
+   * Reads the eligibility list: one pair of IDs per line; lines naming an ID
+   * outside the population are ignored, with one warning for all of them.
+   */
   void loadEligibleMates(const KESTO::String& fileName);
 
   /** Pairs driver: scores the records first..last of the pairs file, then
@@ -62,6 +71,13 @@ public:
                    int simulationCount);
   /** Ranks every other population member as the child's father and prints the result line. */
   void infer(Individual& mother, Individual& child, Population& population, int simulationCount);
+  /**
+   * Whether population member candidateIndex is scored for the pair: its ID
+   * is neither the child's nor the mother's, and it may have mated with the
+   * mother (motherIndex -1 for a mother outside the population).
+   */
+  bool isUsableCandidate(const Individual& mother, const Individual& child, int motherIndex,
+                         const Individual& candidate, int candidateIndex) const;
   /**
    * Score of father as the father of child with mother (all log scale);
    * negative infinity, and nothing recorded, for a pair that may not mate.
@@ -83,16 +99,6 @@ public:
 
   // Significance column (option -n), implemented in Significance.cpp.
   /**
-   * Runs after the margin column of a result line with simulationCount != 0:
-   * appends the significance column and ends the line. The generator is
-   * seeded with clockSeed().
-   * @param observedMargin  best minus second-best score; not a number when
-   *                        fewer than two candidates were ranked
-   * @param numHits         number of ranked candidates
-   */
-  void appendSignificance(Individual& mother, Individual& child, Population& population,
-                          int simulationCount, float observedMargin, int numHits);
-  /**
    * The value of the significance column: sets up a generator of the type
    * GSL_RNG_TYPE names (MT19937 without it), seeds it with seed and runs the
    * replicates. No generator is set up for a pair without a margin.
@@ -102,6 +108,8 @@ public:
    */
   float computeSignificance(Individual& mother, Individual& child, Population& population,
                             int simulationCount, float observedMargin, unsigned long seed);
+  /** Reads GSL_RNG_TYPE as every pair's generator will; throws for an unknown type. */
+  static void checkGeneratorType();
   /** @return the seconds since midnight UTC, the seed of each pair's generator. */
   static unsigned long clockSeed();
   /**
@@ -129,25 +137,34 @@ public:
 
   Population& getPopulation() { return population; }
   KESTO::Vector<float>& getRefFreqs() { return refFreqs; }
-  KESTO::Vector<int>& getSampleSizes() { return sampleSizes; }
-  const JointScorer& getScorer() const { return scorer; }
-  bool getUseMotherMissing() const { return useMotherMissing; }
-  void setUseMotherMissing(bool use) { useMotherMissing = use; }
-  void setEmitPosteriors(bool emit) { emitPosteriors = emit; }
+  const SampleSizeTally& getSampleSizes() const { return sampleSizes; }
+  void setUseMotherMissing(bool use) { options.useMotherMissing = use; }
 
 private:
+  /** What the result line of one pair reports, computed before anything is printed. */
+  struct PairResult {
+    KESTO::Vector<Hit> hits;  ///< ranked candidates, best first
+    float logSum;             ///< log of the sum of exp(score) over the ranked candidates
+    float margin;             ///< best minus runner-up; not a number without a runner-up
+    float significance;       ///< the -n column; not a number when it cannot be computed
+  };
+
   void checkPopulationLoci(const KESTO::String& populationFile);
+  void checkPopulationNotEmpty(const KESTO::String& populationFile);
   void checkPairLoci(Individual& individual, const char* role, long long recordIndex);
-  void writeResultColumns(Individual& mother, Individual& child, Population& population,
-                          int simulationCount, KESTO::Vector<Hit>& hits, float logSum);
+  void writeResultLine(Individual& mother, Individual& child, Population& population, const PairResult& result);
+  void writePosteriorLines(Population& population, const PairResult& result);
+  void writeSampleSizes();
+  void reportMissingSignificance();
   /**
-   * Scores every member of population but the mother and the child and
-   * appends a Hit for each finite score to hits, in population order.
+   * Scores every usable candidate of population and appends a Hit for each
+   * finite score to hits, in population order.
    */
   void collectHits(Individual& mother, Individual& child, Population& population, KESTO::Vector<Hit>& hits);
+  /** Score of candidateIndex, after the caller checked it is usable; records its loci count. */
+  float scoreCandidate(Individual& mother, Individual& child, Individual& candidate, int& lociUsed);
   /** Sorts hits by descending score; equal scores in the order of the pivot draws. */
   static void sortHits(KESTO::Vector<Hit>& hits);
-  bool isUsableCandidate(Individual& mother, Individual& child, Individual& candidate);
   /**
    * Calls visit(i, j) for every usable candidate i of the pair, in
    * population order, and every locus j usable for it, in locus order (the
@@ -160,13 +177,14 @@ private:
 
   Population population;
   KESTO::Regex pairRegex;
-  KESTO::TriangMatrix<bool> eligible;
+  MateEligibility eligible;
   KESTO::StringMap<int> nameToIndex;
+  /** Index under which member i's ID is indexed: i, or a later member sharing the ID. */
+  std::vector<int> indexOfMember;
   KESTO::Vector<float> refFreqs;
-  KESTO::Vector<int> sampleSizes;
-  bool useMotherMissing;
-  bool emitPosteriors;
-  bool eligibilityListLoaded;
+  SampleSizeTally sampleSizes;
+  RunOptions options;
+  long long pairsWithoutSignificance;
   JointScorer scorer;
   KESTO::Vector<Hit> simulatedHits;  ///< computeDelta's hit list, kept to reuse its storage
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "KESTO/Constants.h"
+#include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
 #include "model/TransmissionTable.h"
 
@@ -29,7 +30,7 @@ void JointScorer::setRefFreqs(const KESTO::Vector<float>& refFreqs) {
     float freqs[3];
     backgroundFreqs(refFreqs[j], freqs);
     for (int g = 0; g < 3; ++g) {
-      logBackground[3 * j + g] = static_cast<float>(std::log(static_cast<double>(freqs[g])));
+      logBackground[3 * j + g] = KESTO::logNarrowed(freqs[g]);
       logShiftedBackground[3 * j + g] = std::log(static_cast<double>(freqs[g]) + 0.01);
     }
   }

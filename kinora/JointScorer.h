@@ -58,12 +58,6 @@ public:
   float score(const Locus* mother, const Locus* child, const Locus* father, int numLoci,
               bool useMotherMissing, int& lociUsed) const;
 
-  const double* getLogTransmission() const { return logTransmission; }
-  /** @return log q(g) of site j narrowed to float, g = 0, 1, 2. */
-  const float* getLogBackground(int site) const { return &logBackground[3 * site]; }
-  /** @return log(q(g) + 0.01) of site j, g = 0, 1, 2. */
-  const double* getLogShiftedBackground(int site) const { return &logShiftedBackground[3 * site]; }
-
 private:
   double logTransmission[27];
   int numSites;

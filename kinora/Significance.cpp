@@ -2,18 +2,19 @@
 #include <gsl/gsl_rng.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "KESTO/InternalError.h"
+#include "KESTO/NarrowMath.h"
 #include "kinora/Application.h"
 
 namespace {
 
-const char* const NOT_AVAILABLE = "NA";
 const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
 struct GeneratorRelease {
@@ -34,23 +35,6 @@ bool isDrawable(float shape) { return std::isfinite(shape) && !std::signbit(shap
 
 }  // namespace
 
-void Application::appendSignificance(Individual& mother, Individual& child, Population& population,
-                                     int simulationCount, float observedMargin, int numHits) {
-  if (simulationCount == 0) {
-    std::cout << std::endl;
-    return;
-  }
-  float value = NOT_A_NUMBER;
-  if (numHits >= 2)
-    value = computeSignificance(mother, child, population, simulationCount, observedMargin, clockSeed());
-  std::cout << '\t';
-  if (std::isnan(value))
-    std::cout << NOT_AVAILABLE;
-  else
-    std::cout << static_cast<double>(value);
-  std::cout << std::endl;
-}
-
 float Application::computeSignificance(Individual& mother, Individual& child, Population& population,
                                        int simulationCount, float observedMargin, unsigned long seed) {
   if (simulationCount == 0 || std::isnan(observedMargin)) return NOT_A_NUMBER;
@@ -62,6 +46,17 @@ float Application::computeSignificance(Individual& mother, Individual& child, Po
   if (!generator) throw "Can't allocate the random number generator of the simulation";
   gsl_rng_set(generator.get(), seed);
   return runReplicates(mother, child, population, simulationCount, observedMargin, generator.get());
+}
+
+// Only an unknown type is set up here, so that the set-up reports it (and
+// throws) before the run starts; a known type is announced once, by the
+// first pair's own set-up, as before.
+void Application::checkGeneratorType() {
+  const char* typeName = std::getenv("GSL_RNG_TYPE");
+  if (typeName == nullptr || *typeName == '\0') return;
+  for (const gsl_rng_type** type = gsl_rng_types_setup(); *type != nullptr; ++type)
+    if (std::strcmp((*type)->name, typeName) == 0) return;
+  gsl_rng_env_setup();
 }
 
 unsigned long Application::clockSeed() {
@@ -99,25 +94,21 @@ float Application::runReplicates(Individual& mother, Individual& child, Populati
   return exceedances / static_cast<float>(simulationCount);
 }
 
-bool Application::isUsableCandidate(Individual& mother, Individual& child, Individual& candidate) {
-  if (candidate.getID() == child.getID() || candidate.getID() == mother.getID()) return false;
-  return areEligibleMates(mother.getID(), candidate.getID());
-}
-
 template <class Visit>
 void Application::forEachUsableLocus(Individual& mother, Individual& child, Population& population, Visit visit) {
   int numLoci = mother.getGenotype().getNumLoci();
   if (child.getGenotype().getNumLoci() < numLoci) INTERNAL_ERROR("kinora");
   const Locus* motherLoci = mother.getGenotype().data();
   const Locus* childLoci = child.getGenotype().data();
+  int motherIndex = lookupID(mother.getID());
   for (int i = 0; i < population.size(); ++i) {
     Individual& candidate = *population[i];
-    if (!isUsableCandidate(mother, child, candidate)) continue;
+    if (!isUsableCandidate(mother, child, motherIndex, candidate, i)) continue;
     if (candidate.getGenotype().getNumLoci() < numLoci || static_cast<int>(candidate.getDepth().size()) < numLoci)
       INTERNAL_ERROR("kinora");
     const Locus* candidateLoci = candidate.getGenotype().data();
     for (int j = 0; j < numLoci; ++j)
-      if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], useMotherMissing)) visit(i, j);
+      if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], options.useMotherMissing)) visit(i, j);
   }
 }
 
@@ -136,7 +127,7 @@ float Application::estimateParam(Individual& mother, Individual& child, Populati
     const Locus& locus = candidate.getGenotype()[j];
     float q[3];
     for (int k = 0; k < 3; ++k) {
-      q[k] = static_cast<float>(std::exp(static_cast<double>(locus[k])));
+      q[k] = KESTO::expNarrowed(locus[k]);
       averageLoci[j][k] += q[k];
     }
     contributors[j] += 1;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "KESTO/NarrowMath.h"
+
 SimilarityScorer::SimilarityScorer(const Population& population)
     : numIndividuals(population.size()),
       numLoci(numIndividuals > 0 ? population[0]->getGenotype().getNumLoci() : 0) {
@@ -17,7 +19,7 @@ void SimilarityScorer::toLinear(const Locus* loci, int n, float* out) {
       out[0] = out[1] = out[2] = std::numeric_limits<float>::quiet_NaN();
       continue;
     }
-    for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(std::exp(static_cast<double>(loci[i][k])));
+    for (int k = 0; k < 3; ++k) out[k] = KESTO::expNarrowed(loci[i][k]);
   }
 }
 

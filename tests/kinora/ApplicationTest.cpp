@@ -153,7 +153,9 @@ TEST_F(ApplicationTest, ComputeJointRecordsOnlyEligiblePairs) {
   score = application.computeJoint(mother, child, *population[1], used);
   EXPECT_TRUE(std::isfinite(score));
   EXPECT_EQ(3, used);
-  EXPECT_EQ((std::vector<int>{0, 3}), std::vector<int>(application.getSampleSizes().begin(), application.getSampleSizes().end()));
+  // Two scorings of eligible candidates, with 0 and 3 loci.
+  EXPECT_EQ(2, application.getSampleSizes().getCount());
+  EXPECT_EQ(3, application.getSampleSizes().getSum());
   EXPECT_FALSE(application.areEligibleMates("Stranger", "F"));
 }
 

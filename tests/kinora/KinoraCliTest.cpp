@@ -391,11 +391,34 @@ TEST(KinoraSimilarity, MatrixIsSymmetricWithNotANumberForAnAllMissingIndividual)
   EXPECT_EQ(expected, nanAsNAN(result.out));
 }
 
-TEST(KinoraSimilarity, EmptyPopulationWritesNothing) {
-  std::string populationFile = writeFile("pop.txt", lociLine(FIVE_SITES));
-  RunResult result = runKinora({"-s", "unused", populationFile});
-  EXPECT_EQ(0, result.status);
-  EXPECT_EQ("", result.out);
+// An empty population used to give empty results with status 0, in every mode.
+TEST(KinoraInputFiles, PopulationWithoutIndividualsIsRejected) {
+  const std::string noIndividual = " holds no individual: a population file is a \"loci:\" line followed by "
+                                   "\"individual\" lines";
+  std::string lociOnly = writeFile("pop.txt", lociLine(FIVE_SITES));
+  std::string pairs = writeFile("pairs.txt", pairText(MOTHER, CHILD));
+  std::string vcf = writeFile("calls.vcf", "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\n");
+  std::string gzip = writeFile("calls.vcf.gz", std::string("\x1f\x8b\x08\x04", 4) + "rest");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {{"-s", "unused", lociOnly}, "Population file " + lociOnly + noIndividual},
+      {{pairs, lociOnly}, "Population file " + lociOnly + noIndividual},
+      // The two arguments swapped: the pairs file has no loci line.
+      {{lociOnly, pairs}, "Population file " + pairs + noIndividual},
+      {{pairs, vcf}, "Population file " + vcf + noIndividual + "; " + vcf +
+                         " looks like a VCF, which genoprep converts into a population file"},
+      {{pairs, gzip}, "Population file " + gzip + noIndividual + "; " + gzip +
+                          " looks like a VCF, which genoprep converts into a population file"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = runKinora(c.args);
+    EXPECT_EQ(255, result.status) << c.message;
+    EXPECT_EQ(c.message + "\n", result.err);
+    EXPECT_EQ("", result.out) << c.message;
+  }
 }
 
 TEST(KinoraBothParents, FirstChildStopsWithTheInternalError) {
@@ -426,14 +449,16 @@ TEST(KinoraInputFiles, UnreadableFilesAreNamed) {
     std::vector<std::string> args;
     std::string message;
   };
+  const std::string absent = " (No such file or directory)\n";
+  const std::string isDirectory = " (Is a directory)\n";
   std::vector<Case> cases = {
-      {{pairs, missing}, "Can't open file: " + missing + "\n"},
-      {{missing, populationFile}, "Can't open file: " + missing + "\n"},
-      {{"-e", missing, pairs, populationFile}, "Can't open file: " + missing + "\n"},
-      {{"-b", missing, populationFile}, "Can't open file: " + missing + "\n"},
-      {{pairs, directory}, "Error reading file: " + directory + "\n"},
-      {{directory, populationFile}, "Error reading file: " + directory + "\n"},
-      {{"-e", directory, pairs, populationFile}, "Error reading file: " + directory + "\n"},
+      {{pairs, missing}, "Can't open file: " + missing + absent},
+      {{missing, populationFile}, "Can't open file: " + missing + absent},
+      {{"-e", missing, pairs, populationFile}, "Can't open file: " + missing + absent},
+      {{"-b", missing, populationFile}, "Can't open file: " + missing + absent},
+      {{pairs, directory}, "Can't read file: " + directory + isDirectory},
+      {{directory, populationFile}, "Can't read file: " + directory + isDirectory},
+      {{"-e", directory, pairs, populationFile}, "Can't read file: " + directory + isDirectory},
   };
   for (const Case& c : cases) {
     RunResult result = runKinora(c.args);

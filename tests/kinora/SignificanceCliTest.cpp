@@ -214,11 +214,13 @@ TEST_F(KinoraSignificance, EnvironmentChoosesTheGeneratorTypeButNotTheSeed) {
   }
 }
 
-TEST_F(KinoraSignificance, UnknownGeneratorTypeFailsAfterTheMarginColumn) {
+// The generator type is checked before the population is read, so a
+// misspelt type stops the run before any result is printed.
+TEST_F(KinoraSignificance, UnknownGeneratorTypeFailsBeforeAnyResult) {
   ScopedEnv generatorType("GSL_RNG_TYPE", "no-such-generator");
   RunResult result = runKinora({"-n", "20", pairsFile, populationFile});
   EXPECT_EQ(255, result.status);
-  EXPECT_EQ(withoutNewline(expected.line), result.out);
+  EXPECT_EQ("", result.out);
   EXPECT_EQ(0u, result.err.find("GSL_RNG_TYPE=no-such-generator not recognized\n")) << result.err;
   std::string lastLine = result.err.substr(result.err.rfind('\n', result.err.size() - 2) + 1);
   EXPECT_EQ(0u, lastLine.find("GSL error: unknown generator (")) << lastLine;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -272,8 +274,9 @@ protected:
 
   Individual& mother() { return *application.getPopulation()[0]; }
   Individual& child() { return *application.getPopulation()[1]; }
-  std::vector<int> sampleSizes() {
-    return std::vector<int>(application.getSampleSizes().begin(), application.getSampleSizes().end());
+  /** The sum and the count of the loci counts recorded so far. */
+  std::pair<int64_t, int64_t> sampleSizes() {
+    return {application.getSampleSizes().getSum(), application.getSampleSizes().getCount()};
   }
 
   Sites sites;
@@ -373,8 +376,9 @@ TEST_F(SignificanceTest, ValueMatchesTheReferenceForAnInjectedSeed) {
       float value = app.computeSignificance(*population[0], *population[1], population, count, margin, seed);
       EXPECT_TRUE(sameBits(want, value)) << want << " vs " << value;
       // Every replicate's scorings add to the sample sizes.
-      EXPECT_EQ(expected.sampleSizes,
-                std::vector<int>(app.getSampleSizes().begin(), app.getSampleSizes().end()));
+      EXPECT_EQ(static_cast<int64_t>(expected.sampleSizes.size()), app.getSampleSizes().getCount());
+      EXPECT_EQ(std::accumulate(expected.sampleSizes.begin(), expected.sampleSizes.end(), int64_t(0)),
+                app.getSampleSizes().getSum());
       // The same seed gives the same value; a seed from the environment changes nothing.
       ScopedEnv environmentSeed("GSL_RNG_SEED", "987654");
       float again = app.computeSignificance(*population[0], *population[1], population, count, margin, seed);
@@ -532,14 +536,15 @@ TEST_F(SignificanceTest, DeltaIsTheMarginOfTheSimulatedCandidates) {
   std::sort(sorted.begin(), sorted.end(), [](float x, float y) { return x > y; });
   float delta = application.computeDelta(mother(), child(), copy.simulated);
   EXPECT_TRUE(sameBits(sorted[0] - sorted[1], delta)) << delta;
-  EXPECT_EQ(used, sampleSizes());
+  EXPECT_EQ(std::make_pair(std::accumulate(used.begin(), used.end(), int64_t(0)), static_cast<int64_t>(used.size())),
+            sampleSizes());
 
   // With one candidate left that has a usable locus there is no margin.
   for (int i = 3; i < population.size(); ++i)
     for (int j = 0; j < NUM_SITES; ++j) copy.simulated[i]->getGenotype()[j].makeMissing();
   delta = application.computeDelta(mother(), child(), copy.simulated);
   EXPECT_TRUE(std::isnan(delta));
-  EXPECT_EQ(2 * NUM_CANDIDATES, static_cast<int>(sampleSizes().size()));
+  EXPECT_EQ(2 * NUM_CANDIDATES, sampleSizes().second);
 }
 
 }  // namespace
