@@ -26,6 +26,30 @@ TextSpan trimRecord(TextSpan line) {
   return TextSpan{begin, end};
 }
 
+TextSpan withoutTrailingWhiteSpace(TextSpan line) {
+  while (line.end > line.begin && isWhiteSpace(line.end[-1])) --line.end;
+  return line;
+}
+
+// The population file splits its lines at blanks, tabs, newlines and carriage
+// returns, and the fields of the loci line at ':'.
+bool separatesPopulationFields(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A base that would break the loci line is written as the unknown base N.
+char writableBase(TextSpan allele) {
+  char base = allele.begin[0];
+  return base == ':' || separatesPopulationFields(base) ? 'N' : base;
+}
+
+KESTO::String visibleText(const KESTO::String& text) {
+  KESTO::String visible;
+  for (char c : text) {
+    if (c == '\r') visible += "\\r";
+    else visible += c;
+  }
+  return visible;
+}
+
 bool startsWith(TextSpan line, const char* prefix) {
   size_t n = std::strlen(prefix);
   return line.length() >= n && std::memcmp(line.begin, prefix, n) == 0;
@@ -62,7 +86,8 @@ void VcfReader::processLine(TextSpan line, long lineNumber) {
 }
 
 void VcfReader::readHeader(TextSpan line, long lineNumber) {
-  // The header line is not trimmed: with CRLF line ends the last name keeps its CR.
+  // As a data record does, the line loses its trailing white space: with CRLF line ends, its CR.
+  line = withoutTrailingWhiteSpace(line);
   KESTO::String header(line.begin, static_cast<unsigned>(line.length()));
   std::unique_ptr<KESTO::Vector<KESTO::String>> fields(header.getFields("\t"));
   int columnCount = static_cast<int>(fields->size());
@@ -74,8 +99,20 @@ void VcfReader::readHeader(TextSpan line, long lineNumber) {
     throw where(lineNumber) + "the #CHROM line has " + columnCount + " columns where the one before had " +
         headerColumns;
   }
+  for (int column = FIXED_COLUMNS; column < columnCount; ++column) {
+    checkSampleName((*fields)[column], column, lineNumber);
+  }
   headerColumns = columnCount;
   sampleNames.assign(fields->begin() + FIXED_COLUMNS, fields->end());
+}
+
+void VcfReader::checkSampleName(const KESTO::String& name, int column, long lineNumber) const {
+  for (char c : name) {
+    if (separatesPopulationFields(c)) {
+      throw fileName + ", line " + lineNumber + ", column " + (column + 1) + ": the sample name \"" +
+          visibleText(name) + "\" holds a blank or a carriage return, which the population file cannot hold";
+    }
+  }
 }
 
 void VcfReader::readRecord(TextSpan record, long lineNumber) {
@@ -93,7 +130,7 @@ void VcfReader::readRecord(TextSpan record, long lineNumber) {
     return;
   }
   sites.push_back(LocusInfo{KESTO::String(field[0].begin, static_cast<unsigned>(field[0].length())), position,
-                            field[3].begin[0], field[4].begin[0], readAlleleFrequency(field[7]),
+                            writableBase(field[3]), writableBase(field[4]), readAlleleFrequency(field[7]),
                             static_cast<float>(KESTO::readDouble(field[5].begin, field[5].end))});
   readSamples(columns, field[8], lineNumber);
 }

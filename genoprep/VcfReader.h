@@ -20,7 +20,10 @@ namespace genoprep {
  *
  * Every record is checked against the "#CHROM" line: a record before it, or
  * with another number of columns, stops the run with a message naming the
- * line, so each sample record always holds one value per kept site.
+ * line, so each sample record always holds one value per kept site. What is
+ * kept must read back as a population file: a sample name holding a blank
+ * or a carriage return stops the run, and a REF or ALT that starts with ':'
+ * or a blank gives the base N.
  */
 class VcfReader {
 public:
@@ -44,6 +47,8 @@ private:
   static constexpr int FIXED_COLUMNS = 9;  // CHROM ... FORMAT
 
   void readHeader(TextSpan line, long lineNumber);
+  /** Throws when name, in the 0-based column, holds a character the population file splits its lines at. */
+  void checkSampleName(const KESTO::String& name, int column, long lineNumber) const;
   void readRecord(TextSpan record, long lineNumber);
   /** Distance test and site limit; moves the previous chromosome and position on. */
   bool keepSite(TextSpan chromosome, int position);

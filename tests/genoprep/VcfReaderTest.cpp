@@ -136,12 +136,34 @@ TEST_F(VcfReaderTest, RunsOfTabsCountAsOneSeparator) {
   EXPECT_EQ(reader->getSamples()[0].depths[0], 12);
 }
 
-TEST_F(VcfReaderTest, CrlfHeaderKeepsItsCarriageReturnAndRecordsLoseIt) {
-  std::string crlfHeader = HEADER.substr(0, HEADER.size() - 1) + "\r\n";
+TEST_F(VcfReaderTest, CrlfHeaderAndRecordsLoseTheirCarriageReturns) {
+  std::string crlfHeader = HEADER.substr(0, HEADER.size() - 1) + " \r\n";
   read("##fileformat=VCFv4.2\r\n" + crlfHeader + "\r\n" + "chr1\t100\t.\tA\tG\t50\tPASS\tAF=0.5\tGT:PL:DP\t0/0:0,30,300:12\r\n");
-  EXPECT_EQ(reader->getSampleNames()[0], "S1\r");
+  EXPECT_EQ(reader->getSampleNames()[0], "S1");
   EXPECT_EQ(positions(), (std::vector<int>{100}));
   EXPECT_EQ(reader->getSamples()[0].depths[0], 12);
+}
+
+TEST_F(VcfReaderTest, BaseThatWouldBreakTheLociLineIsWrittenN) {
+  const std::pair<std::string, char> alleles[] = {{":", 'N'}, {" A", 'N'}, {"\rA", 'N'}, {":A", 'N'},
+                                                  {"A:", 'A'}, {"a", 'a'},   {"<DEL>", '<'}};
+  for (const auto& allele : alleles) {
+    read(HEADER + "chr1\t100\t.\t" + allele.first + "\t" + allele.first + "\t50\tPASS\t.\tPL\t0,30,300\n");
+    ASSERT_EQ(reader->getSites().size(), 1u) << allele.first;
+    EXPECT_EQ(reader->getSites()[0].refBase, allele.second) << allele.first;
+    EXPECT_EQ(reader->getSites()[0].altBase, allele.second) << allele.first;
+  }
+}
+
+TEST_F(VcfReaderTest, SampleNameThatWouldBreakAnIndividualLineStopsTheRun) {
+  const std::string fixed = "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\t";
+  const std::pair<std::string, std::string> names[] = {{"S 2", "\"S 2\""}, {" S2", "\" S2\""},
+                                                       {"S\r2", "\"S\\r2\""}};
+  for (const auto& name : names) {
+    EXPECT_EQ(failure("##x\n" + fixed + name.first + "\tS3\n"),
+              "in.vcf, line 2, column 11: the sample name " + name.second +
+                  " holds a blank or a carriage return, which the population file cannot hold");
+  }
 }
 
 TEST_F(VcfReaderTest, LastLineWithoutNewlineIsRead) {
