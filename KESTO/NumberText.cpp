@@ -10,7 +10,6 @@ namespace KESTO {
 namespace {
 
 constexpr long SHORT_TEXT = 64;
-constexpr long MAX_PLAIN_DIGITS = 9;
 
 // Calls convert on a NUL-terminated copy of [begin, end): the line itself
 // goes on after the piece, and strtod would skip a blank piece's blanks and
@@ -28,15 +27,11 @@ Result convertCopy(const char* begin, const char* end, Convert convert) {
   return convert(text.c_str());
 }
 
-/** A run of one to nine digits and nothing else: its value, which is what strtod and strtol give. */
+/** A piece that is one digit run below DIGIT_RUN_LIMIT: its value, which is what strtod and strtol give. */
 bool readPlainDigits(const char* begin, const char* end, long& value) {
-  if (begin >= end || end - begin > MAX_PLAIN_DIGITS) return false;
-  long result = 0;
-  for (const char* p = begin; p < end; ++p) {
-    if (static_cast<unsigned char>(*p - '0') > 9) return false;
-    result = result * 10 + (*p - '0');
-  }
-  value = result;
+  uint32_t digits;
+  if (begin == end || readDigitRun(begin, end, digits) != end || digits == DIGIT_RUN_LIMIT) return false;
+  value = digits;
   return true;
 }
 

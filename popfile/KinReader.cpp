@@ -19,72 +19,10 @@
 namespace {
 
 typedef KESTO::TextSpan Span;
-
-struct SeparatorTable {
-  bool isSeparator[256];
-  constexpr SeparatorTable() : isSeparator() {
-    isSeparator[static_cast<unsigned char>(' ')] = true;
-    isSeparator[static_cast<unsigned char>('\t')] = true;
-    isSeparator[static_cast<unsigned char>('\n')] = true;
-    isSeparator[static_cast<unsigned char>('\r')] = true;
-  }
-};
-
-constexpr SeparatorTable FIELD_SEPARATORS;
-
-/** Blank, tab, newline and carriage return. */
-struct FieldSeparator {
-  bool operator()(char c) const { return FIELD_SEPARATORS.isSeparator[static_cast<unsigned char>(c)]; }
-};
-
-struct CharSeparator {
-  char separator;
-  bool operator()(char c) const { return c == separator; }
-};
-
-/** Moves cursor past the next token of [cursor, end); @return false when none is left. */
-template <class IsSeparator>
-bool nextToken(const char*& cursor, const char* end, IsSeparator isSeparator, Span& token) {
-  while (cursor != end && isSeparator(*cursor)) {
-    ++cursor;
-  }
-  if (cursor == end) {
-    return false;
-  }
-  token.begin = cursor;
-  while (cursor != end && !isSeparator(*cursor)) {
-    ++cursor;
-  }
-  token.end = cursor;
-  return true;
-}
-
-/** Counts the starts of tokens, without a branch per character. */
-size_t countFields(const char* cursor, const char* end) {
-  const FieldSeparator isSeparator;
-  size_t count = 0;
-  bool afterSeparator = true;
-  for (; cursor != end; ++cursor) {
-    const bool separator = isSeparator(*cursor);
-    count += afterSeparator & !separator;
-    afterSeparator = separator;
-  }
-  return count;
-}
-
-/** Splits span into at most maxParts + 1 parts; @return the count (stops past maxParts). */
-size_t splitAt(char separator, const Span& span, Span* parts, size_t maxParts) {
-  const char* cursor = span.begin;
-  size_t count = 0;
-  Span part{nullptr, nullptr};
-  while (count <= maxParts && nextToken(cursor, span.end, CharSeparator{separator}, part)) {
-    if (count < maxParts) {
-      parts[count] = part;
-    }
-    ++count;
-  }
-  return count;
-}
+using KESTO::FieldCursor;
+using KESTO::LineFieldCursor;
+using KESTO::LineFieldSeparator;
+using KESTO::toInt32;
 
 /** The text as the tokenizer sees it: up to its first NUL. */
 const char* textEnd(const std::string& text) {
@@ -92,21 +30,14 @@ const char* textEnd(const std::string& text) {
   return nul != nullptr ? static_cast<const char*>(nul) : text.data() + text.size();
 }
 
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-
 double readDouble(const Span& span) { return KESTO::readDouble(span.begin, span.end); }
 
 long readLong(const Span& span) { return KESTO::readLong(span.begin, span.end); }
 
-using KESTO::toInt32;
-
 /** Whether the leading base-10 integer of the field, taken as 32 bits, is negative. */
 bool startsWithNegativeInteger(const Span& field) {
-  const char* digitsEnd = field.begin;
-  while (digitsEnd != field.end && isDigit(*digitsEnd)) {
-    ++digitsEnd;
-  }
-  if (digitsEnd != field.begin && digitsEnd - field.begin <= 9) {
+  uint32_t digits;
+  if (KESTO::readDigitRun(field.begin, field.end, digits) != field.begin && digits < KESTO::DIGIT_RUN_LIMIT) {
     return false;
   }
   return toInt32(readLong(field)) < 0;
@@ -128,8 +59,9 @@ const char* const INDIVIDUAL_SYNTAX_ERROR = "syntax error in .kin file: ";
 /** Fills locus and depth from a field that is not one of the missing forms. */
 void readGeneralLocusField(const Span& field, Locus& locus, int& depth) {
   Span parts[4];
-  const size_t numParts = splitAt(',', field, parts, 4);
-  if (numParts != 3 && numParts != 4) {
+  FieldCursor commaParts(field, ',');
+  const size_t numParts = commaParts.next(parts, 4);
+  if ((numParts != 3 && numParts != 4) || commaParts.hasNext()) {
     throw KESTO::String(INDIVIDUAL_SYNTAX_ERROR + field.text());
   }
   for (int k = 0; k < 3; ++k) {
@@ -140,59 +72,34 @@ void readGeneralLocusField(const Span& field, Locus& locus, int& depth) {
   }
 }
 
-/** Reads one to nine digits at cursor; @return the position after them, or null. */
-const char* readShortDigits(const char* cursor, const char* end, unsigned& value) {
-  const char* digitsEnd = cursor;
-  unsigned result = 0;
-  while (digitsEnd != end && isDigit(*digitsEnd)) {
-    result = result * 10 + static_cast<unsigned>(*digitsEnd - '0');
-    ++digitsEnd;
-    if (digitsEnd - cursor > 9) {
-      return nullptr;
-    }
-  }
-  value = result;
-  return digitsEnd != cursor ? digitsEnd : nullptr;
-}
-
 /**
- * Reads the locus field that starts at fieldBegin; @return the end of the field.
- * The form the converter writes, three or four plain digit runs joined by
- * single commas, is read in one pass; its values are exactly what strtod and
- * strtol give for them. Every other field goes the general way.
+ * Reads the locus field at the start of text, which runs to the first field
+ * separator, when it has the form the converter writes: three or four digit
+ * runs joined by single commas. Their values are exactly what strtod and
+ * strtol give. @return the end of the field, or null, touching nothing, when
+ * the field has another form. This is the one pass over the bulk of the file.
  */
-const char* readLocusField(const char* fieldBegin, const char* lineEnd, Locus& locus, int& depth) {
-  const FieldSeparator isSeparator;
-  unsigned values[4];
+const char* readPlainLocusField(const Span& text, Locus& locus, int& depth) {
+  const LineFieldSeparator isSeparator;
+  uint32_t values[4];
   int numValues = 0;
-  const char* cursor = fieldBegin;
-  while ((cursor = readShortDigits(cursor, lineEnd, values[numValues])) != nullptr) {
+  const char* cursor = text.begin;
+  for (;; ++cursor) {
+    const char* digitsEnd = KESTO::readDigitRun(cursor, text.end, values[numValues]);
+    if (digitsEnd == cursor || values[numValues] == KESTO::DIGIT_RUN_LIMIT) return nullptr;
     ++numValues;
-    if (cursor == lineEnd || isSeparator(*cursor)) {
-      if (numValues < 3) {
-        break;
-      }
-      for (int k = 0; k < 3; ++k) {
-        locus[k] = static_cast<float>(values[k]) / 1000.0f;
-      }
-      if (numValues == 4) {
-        depth = static_cast<int>(values[3]);
-      }
-      return cursor;
-    }
-    if (*cursor != ',' || numValues == 4) {
-      break;
-    }
-    ++cursor;
+    cursor = digitsEnd;
+    if (cursor == text.end || isSeparator(*cursor)) break;
+    if (*cursor != ',' || numValues == 4) return nullptr;
   }
-  Span field{fieldBegin, fieldBegin};
-  while (field.end != lineEnd && !isSeparator(*field.end)) {
-    ++field.end;
+  if (numValues < 3) return nullptr;
+  for (int k = 0; k < 3; ++k) {
+    locus[k] = static_cast<float>(values[k]) / 1000.0f;
   }
-  if (!isMissingField(field)) {
-    readGeneralLocusField(field, locus, depth);
+  if (numValues == 4) {
+    depth = static_cast<int>(values[3]);
   }
-  return field.end;
+  return cursor;
 }
 
 }  // namespace
@@ -239,29 +146,29 @@ void KinReader::loadPopulation(std::istream& in, Population& population) {
 // fails), so a stream that never reaches end of input cannot hang the reader.
 bool KinReader::readLociLine(std::istream& in) {
   while (std::getline(in, line)) {
-    const char* cursor = line.data();
-    const char* end = textEnd(line);
+    LineFieldCursor fields(line.data(), textEnd(line));
     Span first{nullptr, nullptr};
-    if (!nextToken(cursor, end, FieldSeparator(), first)) {
+    if (!fields.next(first)) {
       continue;  // a blank line ahead of the loci line
     }
     if (first.equals("loci:")) {
-      parseLociLine(cursor, end);
+      parseLociLine(fields);
       return true;
     }
   }
   return false;
 }
 
-void KinReader::parseLociLine(const char* cursor, const char* end) {
-  const size_t numSites = countFields(cursor, end);
+void KinReader::parseLociLine(LineFieldCursor& entries) {
+  const size_t numSites = entries.countRest();
   refFreqs.reserve(refFreqs.size() + numSites);
   qualities.reserve(qualities.size() + numSites);
   positions.reserve(positions.size() + numSites);
   Span entry{nullptr, nullptr};
-  while (nextToken(cursor, end, FieldSeparator(), entry)) {
+  while (entries.next(entry)) {
     Span parts[6];
-    if (splitAt(':', entry, parts, 6) != 6) {
+    FieldCursor entryParts(entry, ':');
+    if (entryParts.next(parts, 6) != 6 || entryParts.hasNext()) {
       throw KESTO::String("Syntax error in loci line: " + line);
     }
     refFreqs.push_back(1.0f - static_cast<float>(readDouble(parts[4])));
@@ -282,14 +189,14 @@ Individual* KinReader::loadIndividual(std::istream& in) {
 }
 
 Individual* KinReader::parseIndividual(const char* begin, const char* end) {
-  const size_t numFields = countFields(begin, end);
+  LineFieldCursor fields(begin, end);
+  const size_t numFields = fields.countRest();
   if (numFields < 3) {
     throw KESTO::String(INDIVIDUAL_SYNTAX_ERROR + line);
   }
-  const char* cursor = begin;
   Span field{nullptr, nullptr};
-  nextToken(cursor, end, FieldSeparator(), field);  // "individual..."
-  nextToken(cursor, end, FieldSeparator(), field);
+  fields.next(field);  // "individual..."
+  fields.next(field);
   std::unique_ptr<Individual> individual(new Individual(KESTO::String(field.text())));
 
   const int numLoci = static_cast<int>(numFields - 2);
@@ -299,12 +206,17 @@ Individual* KinReader::parseIndividual(const char* begin, const char* end) {
   depth.insert(depth.end(), numLoci, 0);
   Locus* loci = genotype.data();
   int* depths = depth.data() + (depth.size() - numLoci);
-  const FieldSeparator isSeparator;
   for (int i = 0; i < numLoci; ++i) {
-    while (isSeparator(*cursor)) {
-      ++cursor;  // a field follows, counted above
+    fields.hasNext();  // a field follows, counted above
+    const char* plainFieldEnd = readPlainLocusField(fields.rest(), loci[i], depths[i]);
+    if (plainFieldEnd != nullptr) {
+      fields.moveTo(plainFieldEnd);
+      continue;
     }
-    cursor = readLocusField(cursor, end, loci[i], depths[i]);
+    fields.next(field);
+    if (!isMissingField(field)) {
+      readGeneralLocusField(field, loci[i], depths[i]);
+    }
   }
   return individual.release();
 }

@@ -3,6 +3,7 @@
 
 #include <istream>
 
+#include "KESTO/FieldCursor.h"
 #include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "KESTO/Vector.h"
@@ -34,7 +35,7 @@ public:
 
 private:
   bool readLociLine(std::istream& in);
-  void parseLociLine(const char* begin, const char* end);
+  void parseLociLine(KESTO::LineFieldCursor& entries);
   Individual* parseIndividual(const char* begin, const char* end);
 
   KESTO::Regex individualRegex;

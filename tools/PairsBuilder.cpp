@@ -2,20 +2,18 @@
 
 #include <stdexcept>
 
+#include "KESTO/FieldCursor.h"
+
 namespace {
 
-const char SEPARATORS[] = " \t\n\r";
 const char INDIVIDUAL_PREFIX[] = "individual";
 
-/** Splits at runs of SEPARATORS, stopping after maxFields fields. */
+/** Puts the first fields of text, at most maxFields of them, into fields. */
 void splitFields(const std::string& text, std::vector<std::string>& fields, size_t maxFields) {
   fields.clear();
-  size_t start = text.find_first_not_of(SEPARATORS);
-  while (start != std::string::npos && fields.size() < maxFields) {
-    size_t end = text.find_first_of(SEPARATORS, start);
-    fields.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    start = end == std::string::npos ? end : text.find_first_not_of(SEPARATORS, end);
-  }
+  KESTO::LineFieldCursor cursor(text.data(), text.data() + text.size());
+  KESTO::TextSpan field;
+  while (fields.size() < maxFields && cursor.next(field)) fields.push_back(field.text());
 }
 
 bool isIndividualLine(const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "KESTO/NumberText.h"
@@ -52,6 +54,38 @@ TEST(NumberText, IntegersWrapToThirtyTwoBits) {
   EXPECT_EQ(INT_MAX, KESTO::toInt32(-2147483649L));
   const std::string text = "4294967295";
   EXPECT_EQ(-1, KESTO::readInt32(text.data(), text.data() + text.size()));
+}
+
+struct DigitRunCase {
+  const char* text;
+  size_t runLength;
+  uint32_t value;
+};
+
+TEST(NumberText, DigitRunsAreExactBelowTheLimitAndSaturateAbove) {
+  const DigitRunCase cases[] = {
+      {"", 0, 0},
+      {"x12", 0, 0},
+      {"-5", 0, 0},        // no sign
+      {" 5", 0, 0},        // no blanks
+      {"1000,0", 4, 1000},
+      {"0.5", 1, 0},
+      {"999999999", 9, 999999999},
+      {"1000000000", 10, KESTO::DIGIT_RUN_LIMIT},
+      {"99999999999999999999,", 20, KESTO::DIGIT_RUN_LIMIT},
+      {"0000000000000012\t", 16, 12},  // leading zeros do not count toward the limit
+  };
+  for (const DigitRunCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* end = c.text + std::strlen(c.text);
+    uint32_t value = 77;
+    EXPECT_EQ(c.text + c.runLength, KESTO::readDigitRun(c.text, end, value));
+    EXPECT_EQ(c.value, value);
+  }
+  const std::string line = "123456";
+  uint32_t value = 0;
+  EXPECT_EQ(line.data() + 2, KESTO::readDigitRun(line.data(), line.data() + 2, value));
+  EXPECT_EQ(12u, value);
 }
 
 }  // namespace
