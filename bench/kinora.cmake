@@ -1,5 +1,3 @@
 # Father inference and similarity matrix on a generated population.
-if(benchmark_FOUND)
-  add_executable(bench_kinora ${CMAKE_CURRENT_LIST_DIR}/kinora_bench.cpp)
-  target_link_libraries(bench_kinora PRIVATE kinora_app test_support benchmark::benchmark)
-endif()
+add_executable(bench_kinora ${CMAKE_CURRENT_LIST_DIR}/kinora_bench.cpp)
+target_link_libraries(bench_kinora PRIVATE kinora_app test_support benchmark::benchmark)
