@@ -1,5 +1,8 @@
 #include "genoprep/Application.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
 
 #include "KESTO/CommandLine.h"
@@ -19,6 +22,16 @@ const char* const USAGE =
     "\ngenoprep <in.vcf> <pseudocount> <out.txt> <min-distance> <max-distance> <max-#sites>\n";
 const char* const CHROMOSOME_TABLE = "chrom.txt";
 
+// The argument getopt took for an option: the first that begins with '-', is
+// longer than "-" and comes before "--".
+KESTO::String optionLikeArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) break;
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return argv[i];
+  }
+  return "";
+}
+
 KESTO::String inputName(const KESTO::String& vcfPath) {
   return vcfPath == "-" ? KESTO::String("standard input") : "the input " + vcfPath;
 }
@@ -28,9 +41,16 @@ KESTO::String inputName(const KESTO::String& vcfPath) {
 Application::Application() : alleleFreqPattern("AF=([^;]+)") {}
 
 int Application::main(int argc, char** argv) {
+  // genoprep has no options: a negative number given without "--" is told so
+  // with the usage text, not in getopt's words.
+  opterr = 0;
   KESTO::CommandLine commandLine(argc, argv, "");
+  if (commandLine.option('?')) {
+    throw USAGE + ("genoprep has no options (" + optionLikeArgument(argc, argv) +
+                   "): write -- before the arguments to give a negative number");
+  }
   if (commandLine.numArgs() != 6) throw KESTO::String(USAGE);
-  RunParameters parameters = RunParameters::fromCommandLine(commandLine);
+  RunParameters parameters = RunParameters::fromCommandLine(commandLine, std::cerr);
   refuseOverwritingInputs(parameters);
 
   // Created before the VCF is opened: a run that fails on its input leaves it empty.

@@ -102,6 +102,56 @@ TEST_F(GenoprepCli, NegativeDistanceAfterDoubleDash) {
   EXPECT_EQ(result.out, "distances: -1 +/- -nan (-1 - -1)\n");
 }
 
+TEST_F(GenoprepCli, NegativeDistanceWithoutDoubleDashGetsTheUsageText) {
+  work.write("in.vcf", VCF);
+  // With seven arguments getopt's dropping of "-5" used to leave six, and the run went on with them shifted.
+  const std::vector<std::string> argumentLists[] = {{"in.vcf", "0", "out.txt", "-5", ".", "."},
+                                                    {"in.vcf", "0", "out.txt", "-5", ".", ".", "."}};
+  for (const auto& arguments : argumentLists) {
+    ProgramResult result = run(arguments);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, USAGE.substr(0, USAGE.size() - 1) +
+                              "genoprep has no options (-5): write -- before the arguments to give a negative number\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(work.exists("out.txt"));
+  }
+}
+
+TEST_F(GenoprepCli, NumbersThatDoNotReadCompletelyAreWarnedAboutWithoutChangingTheResult) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> asRead;  // the same run with the values spelt out (1e39 is infinite in a float)
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{"in.vcf", "abc", "out.txt", "10", ".", "."}, {"in.vcf", "0", "out.txt", "10", ".", "."},
+       "genoprep: pseudocount: \"abc\" read as 0\n"},
+      {{"in.vcf", "inf", "out.txt", "10", ".", "."}, {"in.vcf", "1e39", "out.txt", "10", ".", "."},
+       "genoprep: pseudocount: \"inf\" read as inf\n"},
+      {{"in.vcf", "1e-50", "out.txt", "10", ".", "."}, {"in.vcf", "0", "out.txt", "10", ".", "."},
+       "genoprep: pseudocount: \"1e-50\" read as 0\n"},
+      {{"in.vcf", "0.01x", "out.txt", "10", ".", "."}, {"in.vcf", "0.01", "out.txt", "10", ".", "."},
+       "genoprep: pseudocount: \"0.01x\" read as 0.01\n"},
+      {{"in.vcf", "0", "out.txt", "1e3", ".", "."}, {"in.vcf", "0", "out.txt", "1", ".", "."},
+       "genoprep: min-distance: \"1e3\" read as 1\n"},
+      {{"in.vcf", "0", "out.txt", "10", "", "."}, {"in.vcf", "0", "out.txt", "10", "0", "."},
+       "genoprep: max-distance: \"\" read as 0\n"},
+      {{"in.vcf", "0", "out.txt", "10", ".", "4294967298"}, {"in.vcf", "0", "out.txt", "10", ".", "2"},
+       "genoprep: max-#sites: \"4294967298\" read as 2\n"},
+  };
+  work.write("in.vcf", VCF);
+  for (const Case& lenient : cases) {
+    ProgramResult expected = run(lenient.asRead);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    std::string expectedPopulation = work.read("out.txt");
+    ProgramResult result = run(lenient.arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, lenient.warning);
+    EXPECT_EQ(result.out, expected.out) << lenient.warning;
+    EXPECT_EQ(work.read("out.txt"), expectedPopulation) << lenient.warning;
+  }
+}
+
 TEST_F(GenoprepCli, MissingInputLeavesAnEmptyOutputFile) {
   work.write("out.txt", "old content");
   ProgramResult result = run({"missing.vcf", "0", "out.txt", ".", ".", "."});
