@@ -73,6 +73,10 @@ class StudyConfig:
         self._check_report_pairs(rows)
         return len(rows)
 
+    def count_records(self):
+        """The number of pair records that makepairs writes from the table."""
+        return len(self._mother_child_rows())
+
     def kinora_options(self):
         """kinora's options for father inference, shared by every shard."""
         options = []
