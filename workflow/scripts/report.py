@@ -292,7 +292,7 @@ def write_report(args):
         chosen = [pair for pair in chosen if pair.top_candidates]
         figures.append(("top-candidates.png", "Top candidates of "
                         + ", ".join(f"{p.mother}/{p.child}" for p in chosen)
-                        + ": each score below the best (the margin is the second bar)"))
+                        + ": each score minus the best; the runner-up lies one margin below the best"))
         plot_top_candidates(chosen, os.path.join(args.report_dir, figures[-1][0]))
     if args.similarity:
         ids = read_population_ids(args.population)
