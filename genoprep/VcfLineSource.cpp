@@ -17,7 +17,14 @@ constexpr size_t READ_SIZE = size_t(1) << 20;
 }  // namespace
 
 VcfLineSource::VcfLineSource(const KESTO::String& path)
-    : path(path), file(nullptr), lineStart(0), filled(0), scanned(0), endOfInput(false), linesRead(0) {
+    : path(path),
+      file(nullptr),
+      lineStart(0),
+      filled(0),
+      scanned(0),
+      endOfInput(false),
+      linesRead(0),
+      maxLineBytes(static_cast<size_t>(-1)) {
   // Failures reach the user as one message of ours that names the file.
   hts_set_log_level(HTS_LOG_OFF);
   file = bgzf_open(path.c_str(), "r");
@@ -39,12 +46,14 @@ bool VcfLineSource::nextLine(TextSpan& line) {
     const void* newline = std::memchr(data + scanned, '\n', filled - scanned);
     if (newline) {
       const char* lineEnd = static_cast<const char*>(newline);
+      checkLineLength(static_cast<size_t>(lineEnd - (data + lineStart)));
       line = TextSpan{data + lineStart, lineEnd};
       lineStart = scanned = static_cast<size_t>(lineEnd - data) + 1;
       ++linesRead;
       return true;
     }
     scanned = filled;
+    checkLineLength(filled - lineStart);
     if (endOfInput || !fill()) {
       if (lineStart == filled) return false;
       line = TextSpan{buffer.data() + lineStart, buffer.data() + filled};
@@ -53,6 +62,15 @@ bool VcfLineSource::nextLine(TextSpan& line) {
       return true;
     }
   }
+}
+
+void VcfLineSource::limitLineLength(size_t maxBytes, const KESTO::String& describeLimit) {
+  maxLineBytes = maxBytes;
+  lineLimitText = describeLimit;
+}
+
+void VcfLineSource::throwLineTooLong() const {
+  throw path + ", line " + (linesRead + 1) + ": the line is longer than " + lineLimitText;
 }
 
 bool VcfLineSource::fill() {

@@ -34,11 +34,23 @@ public:
   /** @return number of the line nextLine returned last, from 1. */
   long lineNumber() const { return linesRead; }
 
+  /**
+   * Lines longer than maxBytes (newline not counted) stop the reading with
+   * "<path>, line <n>: " + what the limit is, as it is set in describeLimit,
+   * before more than about maxBytes of it are held in memory.
+   */
+  void limitLineLength(size_t maxBytes, const KESTO::String& describeLimit);
+
   void close();
 
 private:
   /** Reads more input behind the unread bytes; false at the end of input. */
   bool fill();
+  /** Throws when the line that starts at lineStart holds more than the limit's bytes. */
+  void checkLineLength(size_t length) const {
+    if (length > maxLineBytes) throwLineTooLong();
+  }
+  [[noreturn]] void throwLineTooLong() const;
 
   KESTO::String path;
   BGZF* file;
@@ -48,6 +60,8 @@ private:
   size_t scanned;    // bytes from lineStart on known to hold no newline
   bool endOfInput;
   long linesRead;
+  size_t maxLineBytes;
+  KESTO::String lineLimitText;
 };
 
 }  // namespace genoprep

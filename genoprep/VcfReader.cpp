@@ -1,5 +1,6 @@
 #include "genoprep/VcfReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -69,8 +70,25 @@ VcfReader::VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPa
       previousPosition(0) {}
 
 void VcfReader::readAll(VcfLineSource& source) {
+  limitLineLength(source);
+  int limitedColumns = headerColumns;
   TextSpan line;
-  while (source.nextLine(line)) processLine(line, source.lineNumber());
+  while (source.nextLine(line)) {
+    processLine(line, source.lineNumber());
+    if (headerColumns != limitedColumns) {
+      limitLineLength(source);
+      limitedColumns = headerColumns;
+    }
+  }
+}
+
+void VcfReader::limitLineLength(VcfLineSource& source) const {
+  size_t samples = headerColumns > FIXED_COLUMNS ? static_cast<size_t>(headerColumns - FIXED_COLUMNS) : 0;
+  size_t limit = std::max(LINE_BYTES_FLOOR, samples * LINE_BYTES_PER_SAMPLE);
+  source.limitLineLength(limit, KESTO::String() + static_cast<unsigned long>(limit) +
+                                    " bytes, the longest line accepted in a VCF with " +
+                                    static_cast<unsigned long>(samples) +
+                                    " samples (64 MiB, or 1 KiB per sample where that is more)");
 }
 
 void VcfReader::processLine(TextSpan line, long lineNumber) {

@@ -33,7 +33,7 @@ public:
    */
   VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern, const KESTO::String& fileName);
 
-  /** Processes every line of source. */
+  /** Processes every line of source; a line far longer than the samples need is an error. */
   void readAll(VcfLineSource& source);
   /** Processes one line without its newline; lineNumber counts from 1. */
   void processLine(TextSpan line, long lineNumber);
@@ -45,6 +45,13 @@ public:
 
 private:
   static constexpr int FIXED_COLUMNS = 9;  // CHROM ... FORMAT
+  // Generous bounds, so that a corrupt file (one line of a gigabyte) fails
+  // before it fills the memory: a real line holds some bytes per sample.
+  static constexpr size_t LINE_BYTES_FLOOR = size_t(64) << 20;
+  static constexpr size_t LINE_BYTES_PER_SAMPLE = 1024;
+
+  /** Sets the longest line source may deliver from the number of samples the "#CHROM" line names. */
+  void limitLineLength(VcfLineSource& source) const;
 
   void readHeader(TextSpan line, long lineNumber);
   /** Throws when name, in the 0-based column, holds a character the population file splits its lines at. */

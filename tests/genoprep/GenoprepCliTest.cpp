@@ -1,4 +1,5 @@
 #include <htslib/bgzf.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -283,6 +284,35 @@ TEST_F(GenoprepCli, MalformedVcfStopsWithoutHalfWrittenFiles) {
     EXPECT_EQ(work.read("out.txt"), "");
     EXPECT_EQ(work.read("chrom.txt"), "old table");
   }
+}
+
+TEST_F(GenoprepCli, GigabyteLineStopsTheRunWithoutBeingHeldInMemory) {
+  // A BGZF file is a chain of gzip members: one member holding 65280 'A' is
+  // compressed once and repeated, so that one line of 1 GiB costs 1.6 MB.
+  const size_t END_OF_FILE_BLOCK = 28;
+  auto compressedFile = [this](const std::string& content) {
+    BGZF* file = bgzf_open(work.file("block.gz").c_str(), "w");
+    EXPECT_EQ(bgzf_write(file, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    EXPECT_EQ(bgzf_close(file), 0);
+    return work.read("block.gz");
+  };
+  const size_t BLOCK = 65280;
+  std::string compressed = compressedFile(HEADER);
+  compressed.resize(compressed.size() - END_OF_FILE_BLOCK);
+  std::string letters = compressedFile(std::string(BLOCK, 'A'));
+  letters.resize(letters.size() - END_OF_FILE_BLOCK);
+  for (size_t bytes = 0; bytes < (size_t(1) << 30); bytes += BLOCK) compressed += letters;
+  work.write("huge.vcf.gz", compressed + compressedFile(""));
+
+  ProgramResult result = run({"huge.vcf.gz", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err,
+            "huge.vcf.gz, line 3: the line is longer than 67108864 bytes, the longest line accepted in a VCF with 2 "
+            "samples (64 MiB, or 1 KiB per sample where that is more)\n");
+  EXPECT_EQ(work.read("out.txt"), "");
+  struct rusage children;
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 512L << 10) << "peak kilobytes of the largest child";
 }
 
 TEST_F(GenoprepCli, NoDistancesGiveAReadableSummary) {

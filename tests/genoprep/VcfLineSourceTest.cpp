@@ -109,3 +109,33 @@ TEST(VcfLineSource, TruncatedGzipIsAReadError) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readUntilTooLong(const std::string& path, size_t maxBytes) {
+  VcfLineSource source(path.c_str());
+  source.limitLineLength(maxBytes, "the limit");
+  TextSpan line;
+  try {
+    while (source.nextLine(line)) {
+    }
+  } catch (const std::string& message) {
+    return message;
+  }
+  return "no error";
+}
+
+}  // namespace
+
+TEST(VcfLineSource, LineLongerThanTheLimitNamesFileAndLine) {
+  ScratchDirectory directory;
+  std::string exact = directory.write("exact.vcf", "short\n0123456789\nlast012345");
+  EXPECT_EQ(readUntilTooLong(exact, 10), "no error");
+  std::string longLine = directory.write("long.vcf", "short\n0123456789A\n");
+  EXPECT_EQ(readUntilTooLong(longLine, 10), longLine + ", line 2: the line is longer than the limit");
+  std::string longLast = directory.write("last.vcf", "short\nshort\n0123456789A");
+  EXPECT_EQ(readUntilTooLong(longLast, 10), longLast + ", line 3: the line is longer than the limit");
+  // Far beyond the buffer: the reading stops within about a buffer of the limit.
+  std::string huge = directory.write("huge.vcf", "short\n" + std::string(5 << 20, 'A') + "\n");
+  EXPECT_EQ(readUntilTooLong(huge, 1000), huge + ", line 2: the line is longer than the limit");
+}
