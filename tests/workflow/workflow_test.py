@@ -7,7 +7,8 @@ Cases:
                  report table, HTML rows and plots checked
   significance   2 shards with -n: every column but the significance identical
   no-candidate   more shards than pairs and a list that leaves no candidate:
-                 empty shards and a mean over no scoring (-nan) merge like one run
+                 empty shards and a mean over no scoring (-nan) merge like one run;
+                 kinora's warnings reach the report once
   slurm-dry-run  snakemake -n with the SLURM profile parses and plans one job per shard
   bad-input      bad configs stop before any job with a message naming the culprit
 
@@ -164,16 +165,19 @@ def case_no_candidate(source, build, scratch):
     table = os.path.join(study.folder, "two-pairs.tsv")
     with open(table, "w") as out:
         out.write("mother01\tchild01\nmother02\tchild02\n")
-    # The list pairs two males: valid IDs, but no mother has a mate.
+    # The list pairs two males: valid IDs, but no mother has a mate. Its line
+    # naming a stranger makes every shard warn; the report shows the warning once.
     eligibility = os.path.join(study.folder, "males-only.txt")
     with open(eligibility, "w") as out:
-        out.write("male01\tmale02\n")
+        out.write("stranger\tmale01\nmale01\tmale02\n")
     study.settings.update({"mother_child": table, "eligibility": eligibility, "shards": 3})
     study.run()
     direct = study.kinora("-e", eligibility, "-p", "3")
     expect_same(study.merged(), direct, "merged shards and one kinora run")
     if not direct.endswith(b"#mean sample size: -nan\n"):
         fail(f"expected a -nan mean from kinora, found {direct!r}")
+    with open(os.path.join(study.output, "report", "report.html")) as page:
+        expect_same(page.read().count("stranger"), 1, "warnings naming the stranger in the report")
 
 
 def case_slurm_dry_run(source, build, scratch):

@@ -234,6 +234,25 @@ figure { margin: 1em 0; } img { max-width: 100%; }
 """
 
 
+def read_messages(paths):
+    """kinora's warnings, each line once, in shard order."""
+    lines = []
+    for path in paths:
+        with open(path) as messages:
+            for line in messages:
+                line = line.rstrip("\n")
+                if line.strip() and line not in lines:
+                    lines.append(line)
+    return lines
+
+
+def messages_html(messages):
+    if not messages:
+        return "<p>kinora wrote no warning.</p>"
+    items = "\n".join(f"<li><code>{html.escape(line)}</code></li>" for line in messages)
+    return f"<p>kinora's warnings (standard error of every shard):</p>\n<ul>\n{items}\n</ul>"
+
+
 def write_html(path, args, results, mean_sample_size, figures, header, rows):
     options = args.kinora_options or "(none)"
     parts = [
@@ -246,6 +265,7 @@ def write_html(path, args, results, mean_sample_size, figures, header, rows):
         f"<li>kinora options: <code>{html.escape(options)}</code></li>",
         f"<li>mean sample size (sites per scored candidate): {html.escape(mean_sample_size)}</li>",
         "</ul>",
+        messages_html(read_messages(args.messages)),
         "<h2>Reading the plots</h2>",
         "<p>A sampled true father stands clearly above the other candidates: a large margin over the "
         "runner-up, backed by many sites and, with the significance column, a value near 0. Pairs with a "
@@ -268,6 +288,7 @@ def parse_arguments():
     parser.add_argument("--results", required=True, help="merged kinora results")
     parser.add_argument("--table", required=True, help="mother-child table")
     parser.add_argument("--population", required=True, help="population file (IDs for the heatmap)")
+    parser.add_argument("--messages", nargs="*", default=[], help="kinora's standard error, one file per shard")
     parser.add_argument("--report-dir", required=True)
     parser.add_argument("--posteriors", type=int, default=0, help="kinora's -p value")
     parser.add_argument("--significance", action="store_true", help="the results have the significance column")
