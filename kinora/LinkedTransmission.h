@@ -1,0 +1,40 @@
+#ifndef KINORA_LINKEDTRANSMISSION_H
+#define KINORA_LINKEDTRANSMISSION_H
+
+#include <cstdint>
+#include <vector>
+
+#include <gsl/gsl_rng.h>
+
+/** The two haplotypes of a simulated individual: ALT (1) or REF (0) per site. */
+struct Haplotypes {
+  std::vector<uint8_t> first;
+  std::vector<uint8_t> second;
+};
+
+/**
+ * Transmission along the sites with crossovers: between neighbouring sites
+ * a gamete switches haplotype with the Haldane probability of their
+ * distance at the recombination rate. A position not greater than the one
+ * before starts a new chromosome (switch probability 1/2).
+ */
+class LinkedTransmission {
+public:
+  /** @param rateCmPerMb centimorgans per million base pairs, >= 0. */
+  LinkedTransmission(const std::vector<int>& positions, double rateCmPerMb);
+
+  int getNumSites() const { return static_cast<int>(switchProbability.size()); }
+  double getSwitchProbability(int site) const { return switchProbability[site]; }
+
+  /** Founder haplotypes: every allele ALT with the site's frequency. */
+  void drawFounder(const std::vector<double>& altFreqs, gsl_rng* rng, Haplotypes& out) const;
+  /** out = one gamete of mother and one of father. */
+  void drawOffspring(const Haplotypes& mother, const Haplotypes& father, gsl_rng* rng, Haplotypes& out) const;
+
+private:
+  void drawGamete(const Haplotypes& parent, gsl_rng* rng, std::vector<uint8_t>& out) const;
+
+  std::vector<double> switchProbability;  // before each site; 1/2 at site 0
+};
+
+#endif

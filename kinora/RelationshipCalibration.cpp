@@ -1,0 +1,87 @@
+#include "kinora/RelationshipCalibration.h"
+
+#include <gsl/gsl_rng.h>
+
+#include <cstdint>
+#include <new>
+
+#include "kinora/LinkedTransmission.h"
+#include "kinora/PseudoPairSimulator.h"
+#include "kinora/ReadObservation.h"
+#include "kinora/RelationshipRanking.h"
+#include "kinora/RelationshipScorer.h"
+
+namespace {
+
+struct GeneratorRelease {
+  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+};
+typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
+
+Generator makeGenerator(unsigned long seed) {
+  gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
+  if (generator == nullptr) throw std::bad_alloc();
+  gsl_rng_set(generator, seed);
+  return Generator(generator);
+}
+
+/** Scores one pseudo-pair: its relatives first, then unrelated ones up to candidateCount. */
+CalibrationThresholds::Outcome scorePseudoPair(RelationshipScorer& scorer, const PseudoPair& pair,
+                                              const std::vector<LinearGenotype>& unrelated, int candidateCount,
+                                              std::vector<RelationshipScore>& scores) {
+  scorer.setPair(pair.mother, pair.child);
+  scores.clear();
+  const int numRelatives = static_cast<int>(pair.relatives.size());
+  for (int i = 0; i < candidateCount; ++i) {
+    const LinearGenotype& candidate = i < numRelatives ? pair.relatives[i] : unrelated[i - numRelatives];
+    RelationshipScore score;
+    score.candidate = i;
+    scorer.score(candidate, score);
+    if (score.sites > 0) scores.push_back(score);
+  }
+  RelationshipRanking::rank(scores);
+  double stat = RelationshipRanking::statistic(scores);
+  bool right = !scores.empty() && pair.fatherPresent && scores[0].candidate == 0;
+  return CalibrationThresholds::Outcome{stat, right};
+}
+
+}  // namespace
+
+unsigned long RelationshipCalibration::streamSeed(unsigned long seed, unsigned long number) {
+  // splitmix64 of the pair (seed, number): neighbouring streams share nothing.
+  uint64_t z = static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ULL + number + 1;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return static_cast<unsigned long>(z & 0xFFFFFFFFULL);
+}
+
+CalibrationThresholds RelationshipCalibration::run(const RelationshipModel& model, const std::vector<double>& altFreqs,
+                                                   const std::vector<int>& positions,
+                                                   const std::vector<const int*>& depthDonors, int candidateCount,
+                                                   const CalibrationSettings& settings) {
+  std::vector<CalibrationThresholds::Outcome> outcomes;
+  if (candidateCount <= 0 || depthDonors.empty() || settings.pseudoPairs <= 0)
+    return CalibrationThresholds(outcomes);
+  LinkedTransmission transmission(positions, settings.recombinationRate);
+  ReadObservation observation(settings.readError, settings.pseudocount);
+  PseudoPairSimulator simulator(altFreqs, transmission, observation, depthDonors);
+
+  // One pool of unrelated candidates serves every pseudo-pair: each pair's
+  // family is drawn afresh, so the pool stays unrelated to all of them.
+  const unsigned long poolStream = static_cast<unsigned long>(settings.pseudoPairs);
+  Generator poolGenerator = makeGenerator(streamSeed(settings.seed, poolStream));
+  std::vector<LinearGenotype> unrelated(candidateCount);
+  for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator.get(), individual);
+
+  outcomes.resize(settings.pseudoPairs);
+  RelationshipScorer scorer(model, altFreqs);
+  PseudoPair pair;
+  std::vector<RelationshipScore> scores;
+  for (int k = 0; k < settings.pseudoPairs; ++k) {
+    Generator generator = makeGenerator(streamSeed(settings.seed, static_cast<unsigned long>(k)));
+    simulator.simulate(settings.proportionSampled, candidateCount, generator.get(), pair);
+    outcomes[k] = scorePseudoPair(scorer, pair, unrelated, candidateCount, scores);
+  }
+  return CalibrationThresholds(outcomes);
+}
