@@ -36,8 +36,10 @@ const SimulationSettings& PedigreeSimulator::validated(const SimulationSettings&
   require(s.mothers >= 1, "the number of mothers (--mothers) must be at least 1");
   require(s.candidateMales >= 1, "the number of candidate males (--males) must be at least 1");
   require(s.offspringPerMother >= 1, "the offspring per mother (--offspring) must be at least 1");
-  require(static_cast<long long>(s.mothers) * (1LL + s.offspringPerMother) + s.candidateMales <=
-              10000000,
+  // In double: with a second generation the count grows with offspring squared.
+  const double offspring = s.offspringPerMother;
+  const double grandchildren = s.generations == 2 ? offspring * offspring : 0.0;
+  require(static_cast<double>(s.mothers) * (1.0 + offspring + grandchildren) + s.candidateMales <= 10000000.0,
           "the pedigree may hold at most 10000000 individuals (mothers, males and offspring)");
   require(s.unsampledFatherFraction >= 0.0 && s.unsampledFatherFraction <= 1.0,
           "the unsampled-father fraction (--unsampled) must lie in [0, 1]");
@@ -50,6 +52,10 @@ const SimulationSettings& PedigreeSimulator::validated(const SimulationSettings&
   require(s.chromosomes >= 1 && s.chromosomes <= s.sites,
           "the number of chromosomes (--chromosomes) must lie between 1 and the number of sites");
   require(s.meanGap >= 1, "the mean gap (--gap) must be at least 1");
+  require(s.generations == 1 || s.generations == 2, "the number of generations (--generations) must be 1 or 2");
+  require(!s.linked || (std::isfinite(s.recombinationRate) && s.recombinationRate >= 0.0 &&
+                        s.recombinationRate <= 1000000.0),
+          "the recombination rate (--linked) must lie in [0, 1000000] cM per Mb");
   const long long sitesOnLongest = (s.sites + s.chromosomes - 1) / s.chromosomes;
   require(sitesOnLongest * (2LL * s.meanGap - 1) + s.meanGap <= INT_MAX,
           "sites per chromosome times the mean gap (--gap) leave the 32-bit position range");
@@ -90,6 +96,7 @@ bool PedigreeSimulator::nextSite(SimulatedSite& site) {
   const unsigned long refIndex = gsl_rng_uniform_int(rng.get(), 4);
   site.ref = BASES[refIndex];
   site.alt = BASES[(refIndex + 1 + gsl_rng_uniform_int(rng.get(), 3)) % 4];
+  if (settings.linked) advanceGametes(nextIndex - 1);
   drawGenotypes(site);
   drawReads(site);
   return true;
@@ -104,7 +111,9 @@ void PedigreeSimulator::drawGenotypes(SimulatedSite& site) {
     for (size_t i = 0; i < members.size(); ++i) {
       const PedigreeMember& member = members[i];
       int altCopies;
-      if (member.mother < 0) {
+      if (settings.linked) {
+        altCopies = linkedAltCopies(i, p);
+      } else if (member.mother < 0) {
         altCopies = (gsl_rng_uniform(rng.get()) < p) + (gsl_rng_uniform(rng.get()) < p);
       } else {
         altCopies = transmittedAllele(site.genotypes[member.mother]) +
@@ -124,6 +133,44 @@ void PedigreeSimulator::drawGenotypes(SimulatedSite& site) {
   throw std::runtime_error(
       "no variable site among the sampled individuals after " + std::to_string(MAX_SITE_DRAWS) +
       " draws: widen the allele-frequency spectrum (--alpha, --beta) or sample more individuals");
+}
+
+void PedigreeSimulator::advanceGametes(size_t siteIndex) {
+  const size_t n = pedigree.getMembers().size();
+  const bool chromosomeStart = siteIndex == 0 || siteChromosomes[siteIndex] != siteChromosomes[siteIndex - 1];
+  double switchChance = 0.5;
+  if (!chromosomeStart) {
+    double morgans = (sitePositions[siteIndex] - sitePositions[siteIndex - 1]) * settings.recombinationRate * 1e-8;
+    switchChance = 0.5 * (1.0 - std::exp(-2.0 * morgans));
+  }
+  maternalAllele.resize(n);
+  paternalAllele.resize(n);
+  maternalSource.resize(n);
+  paternalSource.resize(n);
+  for (size_t i = pedigree.getFounderCount(); i < n; ++i) {
+    // A new chromosome starts each gamete on a random haplotype; along it
+    // the gamete switches with the crossover chance of the gap.
+    if (chromosomeStart) {
+      maternalSource[i] = gsl_rng_uniform(rng.get()) < 0.5;
+      paternalSource[i] = gsl_rng_uniform(rng.get()) < 0.5;
+    } else {
+      maternalSource[i] ^= gsl_rng_uniform(rng.get()) < switchChance;
+      paternalSource[i] ^= gsl_rng_uniform(rng.get()) < switchChance;
+    }
+  }
+}
+
+int PedigreeSimulator::linkedAltCopies(size_t i, double p) {
+  const PedigreeMember& member = pedigree.getMembers()[i];
+  if (member.mother < 0) {
+    maternalAllele[i] = gsl_rng_uniform(rng.get()) < p;
+    paternalAllele[i] = gsl_rng_uniform(rng.get()) < p;
+  } else {
+    const int m = member.mother, f = member.father;
+    maternalAllele[i] = maternalSource[i] ? paternalAllele[m] : maternalAllele[m];
+    paternalAllele[i] = paternalSource[i] ? paternalAllele[f] : maternalAllele[f];
+  }
+  return maternalAllele[i] + paternalAllele[i];
 }
 
 int PedigreeSimulator::transmittedAllele(int genotype) {

@@ -39,6 +39,10 @@ private:
   void layOutSites();
   void drawGenotypes(SimulatedSite& site);
   int transmittedAllele(int genotype);
+  /** With linked sites: moves every gamete's source haplotype on to the next site. */
+  void advanceGametes(size_t siteIndex);
+  /** ALT copies of member i from the founders' haplotypes and the gametes' sources. */
+  int linkedAltCopies(size_t i, double p);
   void drawReads(SimulatedSite& site);
 
   SimulationSettings settings;
@@ -50,6 +54,13 @@ private:
   std::vector<int> siteChromosomes;
   std::vector<int> sitePositions;
   size_t nextIndex = 0;
+  // Linked sites: per member, the alleles from its mother and its father at
+  // the current site and, for offspring, which parental haplotype each of
+  // its two gametes copies there.
+  std::vector<unsigned char> maternalAllele;
+  std::vector<unsigned char> paternalAllele;
+  std::vector<unsigned char> maternalSource;
+  std::vector<unsigned char> paternalSource;
 };
 
 #endif

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char SHORT_OPTIONS[] = ":s:m:c:n:u:d:e:a:b:k:g:r:v:t:p:h";
+const char SHORT_OPTIONS[] = ":s:m:c:n:u:d:e:a:b:k:g:G:l:r:v:t:p:h";
 
 const option LONG_OPTIONS[] = {
     {"sites", required_argument, nullptr, 's'},     {"mothers", required_argument, nullptr, 'm'},
@@ -23,7 +23,8 @@ const option LONG_OPTIONS[] = {
     {"unsampled", required_argument, nullptr, 'u'}, {"depth", required_argument, nullptr, 'd'},
     {"error", required_argument, nullptr, 'e'},     {"alpha", required_argument, nullptr, 'a'},
     {"beta", required_argument, nullptr, 'b'},      {"chromosomes", required_argument, nullptr, 'k'},
-    {"gap", required_argument, nullptr, 'g'},       {"seed", required_argument, nullptr, 'r'},
+    {"gap", required_argument, nullptr, 'g'},       {"generations", required_argument, nullptr, 'G'},
+    {"linked", required_argument, nullptr, 'l'},    {"seed", required_argument, nullptr, 'r'},
     {"vcf", required_argument, nullptr, 'v'},       {"truth", required_argument, nullptr, 't'},
     {"pairs", required_argument, nullptr, 'p'},     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0}};
@@ -70,6 +71,12 @@ std::string SimpedigreeApplication::usage() {
        << d.chromosomes << "]\n"
           "  -g, --gap N            mean distance between neighbouring sites; gaps are\n"
           "                         uniform on 1 .. 2N-1 [" << d.meanGap << "]\n"
+          "  -G, --generations N    1, or 2: every daughter of a mother also has offspring,\n"
+          "                         by a founder male or a son of another mother, so that\n"
+          "                         full sibs, offspring of children and sons of fathers are\n"
+          "                         sampled too [" << d.generations << "]\n"
+          "  -l, --linked X         crossovers along the positions at X cM per Mb, each\n"
+          "                         chromosome a contig, instead of independent sites [off]\n"
           "  -r, --seed N           seed of the random-number generator, 0 to 4294967295 ["
        << d.seed << "]\n"
           "  -v, --vcf FILE         VCF output, \"-\" for standard output [simulated.vcf]\n"
@@ -112,6 +119,11 @@ bool SimpedigreeApplication::parseOptions(int argc, char** argv) {
       case 'b': settings.betaBeta = OptionValue::toDouble(optarg, name); break;
       case 'k': settings.chromosomes = OptionValue::toInt(optarg, name); break;
       case 'g': settings.meanGap = OptionValue::toInt(optarg, name); break;
+      case 'G': settings.generations = OptionValue::toInt(optarg, name); break;
+      case 'l':
+        settings.linked = true;
+        settings.recombinationRate = OptionValue::toDouble(optarg, name);
+        break;
       case 'r': settings.seed = OptionValue::toSeed(optarg, name); break;
       case 'v': vcfPath = optarg; break;
       case 't': truthPath = optarg; break;
@@ -140,6 +152,9 @@ std::string SimpedigreeApplication::sourceLine() const {
        << " --error=" << settings.errorRate << " --alpha=" << settings.betaAlpha
        << " --beta=" << settings.betaBeta << " --chromosomes=" << settings.chromosomes
        << " --gap=" << settings.meanGap << " --seed=" << settings.seed;
+  // Only settings away from the defaults, so that default files stay as they were.
+  if (settings.generations != 1) text << " --generations=" << settings.generations;
+  if (settings.linked) text << " --linked=" << settings.recombinationRate;
   return text.str();
 }
 

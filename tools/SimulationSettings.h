@@ -20,6 +20,11 @@ struct SimulationSettings {
   int chromosomes = 1;
   int meanGap = 1000;  ///< gaps between positions are uniform on 1 .. 2 * meanGap - 1
   unsigned long seed = 1;
+  /// 2 adds offspring of the generation-1 daughters by founder and generation-1 males.
+  int generations = 1;
+  /// Transmission with crossovers along the positions (rate in cM per Mb) instead of independent sites.
+  bool linked = false;
+  double recombinationRate = 1.0;
 };
 
 #endif

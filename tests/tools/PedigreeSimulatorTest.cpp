@@ -247,3 +247,79 @@ TEST(PedigreeSimulator, EveryFatherUnsampledLeavesOnlyMothersNonFathersAndOffspr
 }
 
 }  // namespace
+
+namespace {
+
+SimulationSettings twoGenerations(bool linked, double rate) {
+  SimulationSettings settings = smallSettings();
+  settings.generations = 2;
+  settings.linked = linked;
+  settings.recombinationRate = rate;
+  settings.chromosomes = 1;
+  settings.unsampledFatherFraction = 0.0;
+  return settings;
+}
+
+TEST(Pedigree, SecondGenerationDaughtersMateWithFounderMalesAndUnrelatedSons) {
+  PedigreeSimulator simulator(twoGenerations(false, 1.0));
+  const Pedigree& pedigree = simulator.getPedigree();
+  const std::vector<PedigreeMember>& members = pedigree.getMembers();
+  const int firstGeneration = pedigree.getFounderCount();
+  int grandchildren = 0, bySons = 0;
+  for (size_t i = firstGeneration; i < members.size(); ++i) {
+    const PedigreeMember& child = members[i];
+    if (child.mother < firstGeneration) continue;
+    ++grandchildren;
+    const PedigreeMember& mother = members[child.mother];
+    const PedigreeMember& father = members[child.father];
+    EXPECT_FALSE(mother.male);
+    EXPECT_TRUE(father.male);
+    EXPECT_NE(child.father, mother.father) << child.id << " by the mother's father";
+    if (father.mother >= 0) {
+      ++bySons;
+      EXPECT_LT(child.father, static_cast<int>(i)) << "parents come first";
+      EXPECT_NE(father.mother, mother.mother) << child.id << " by a brother";
+      EXPECT_NE(father.father, mother.father) << child.id << " by a half-brother";
+    }
+  }
+  EXPECT_GT(grandchildren, 0);
+  EXPECT_GT(bySons, 0);
+  for (const SimulatedSite& site : allSites(simulator))
+    for (size_t i = firstGeneration; i < members.size(); ++i)
+      ASSERT_TRUE(mendelian(site.genotypes[i], site.genotypes[members[i].mother], site.genotypes[members[i].father]));
+}
+
+// A grandchild's maternal gamete is one of its mother's two haplotypes, one
+// from her mother and one from her father. Where the grandmother is 1/1 and
+// the grandfather and the father 0/0, the grandchild is 0/1 exactly when
+// that gamete copies the grandmother's side: without crossovers it does so
+// at every such site or at none.
+int switchesAlongTheGrandmotherSide(bool linked, double rate) {
+  PedigreeSimulator simulator(twoGenerations(linked, rate));
+  const Pedigree& pedigree = simulator.getPedigree();
+  const std::vector<PedigreeMember>& members = pedigree.getMembers();
+  std::vector<SimulatedSite> sites = allSites(simulator);
+  int switches = 0;
+  for (size_t i = pedigree.getFounderCount(); i < members.size(); ++i) {
+    const PedigreeMember& child = members[i];
+    if (child.mother < pedigree.getFounderCount()) continue;
+    const PedigreeMember& mother = members[child.mother];
+    int previous = -1;
+    for (const SimulatedSite& site : sites) {
+      if (site.genotypes[mother.mother] != 2 || site.genotypes[mother.father] != 0 || site.genotypes[child.father] != 0)
+        continue;
+      int fromGrandmother = site.genotypes[i];
+      if (previous >= 0 && fromGrandmother != previous) ++switches;
+      previous = fromGrandmother;
+    }
+  }
+  return switches;
+}
+
+TEST(PedigreeSimulator, LinkedSitesWithoutCrossoversPassWholeChromosomes) {
+  EXPECT_EQ(switchesAlongTheGrandmotherSide(true, 0.0), 0);
+  EXPECT_GT(switchesAlongTheGrandmotherSide(false, 0.0), 20);
+  EXPECT_GT(switchesAlongTheGrandmotherSide(true, 1e6), 20);
+}
+
+}  // namespace
