@@ -14,13 +14,14 @@
 #include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
 #include "KESTO/VectorSorter.h"
+#include "kinora/PairRecordReader.h"
+#include "kinora/RelationshipMode.h"
 #include "kinora/SimilarityScorer.h"
 
 int NUM_CONTENDERS = 1;
 
 namespace {
 
-const char* const PAIR_PATTERN = "^mother-child:";
 const int ID_BUCKETS = 997;
 const char* const FIELD_SEPARATORS = " \t\n\r";
 const char* const NOT_AVAILABLE = "NA";
@@ -60,7 +61,7 @@ public:
 
 }  // namespace
 
-Application::Application() : pairRegex(PAIR_PATTERN), nameToIndex(ID_BUCKETS), pairsWithoutSignificance(0) {}
+Application::Application() : nameToIndex(ID_BUCKETS), pairsWithoutSignificance(0) {}
 
 Application::~Application() {}
 
@@ -79,6 +80,8 @@ int Application::main(int argc, char** argv) {
     outputSimilarityScore(options.pairsFile, reader);
   else if (options.bothParents)
     inferBothParents(options.pairsFile, reader);
+  else if (options.relationships)
+    RelationshipMode(*this, reader).run(std::cout);
   else
     inferFather(options.pairsFile, reader, options.first, options.last, options.simulationCount);
   return 0;
@@ -194,22 +197,10 @@ void Application::loadEligibleMates(const KESTO::String& fileName) {
 
 void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader, int first, int last,
                               int simulationCount) {
-  std::ifstream in;
-  openInput(in, pairsFile);
+  PairRecordReader pairs(pairsFile, reader);
   long long recordIndex = 0;
-  KESTO::String line;
-  while (std::getline(in, line)) {
-    if (!pairRegex.search(line)) continue;
-    std::unique_ptr<Individual> mother(reader.loadIndividual(in));
-    if (!mother) {
-      checkRead(in, pairsFile);
-      throw "Expecting individual in file (mother)";
-    }
-    std::unique_ptr<Individual> child(reader.loadIndividual(in));
-    if (!child) {
-      checkRead(in, pairsFile);
-      throw "Expecting individual in file (child)";
-    }
+  std::unique_ptr<Individual> mother, child;
+  while (pairs.next(mother, child)) {
     if (first <= recordIndex && recordIndex <= last) {
       checkPairLoci(*mother, "mother", recordIndex);
       checkPairLoci(*child, "child", recordIndex);
@@ -220,7 +211,6 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
     ++recordIndex;
     if (recordIndex > last) break;
   }
-  checkRead(in, pairsFile);
   if (recordIndex == 0)
     std::cerr << "kinora: the pairs file " << pairsFile
               << " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a "

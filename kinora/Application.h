@@ -138,6 +138,12 @@ public:
   Population& getPopulation() { return population; }
   KESTO::Vector<float>& getRefFreqs() { return refFreqs; }
   const SampleSizeTally& getSampleSizes() const { return sampleSizes; }
+  SampleSizeTally& getSampleSizes() { return sampleSizes; }
+  const RunOptions& getOptions() const { return options; }
+  /** Throws when a pair record's individual has another number of loci than the population. */
+  void checkPairLoci(Individual& individual, const char* role, long long recordIndex);
+  /** With -w, writes the sum and the count behind the mean sample size to its file. */
+  void writeSampleSizes();
   void setUseMotherMissing(bool use) { options.useMotherMissing = use; }
 
 private:
@@ -151,10 +157,8 @@ private:
 
   void checkPopulationLoci(const KESTO::String& populationFile);
   void checkPopulationNotEmpty(const KESTO::String& populationFile);
-  void checkPairLoci(Individual& individual, const char* role, long long recordIndex);
   void writeResultLine(Individual& mother, Individual& child, Population& population, const PairResult& result);
   void writePosteriorLines(Population& population, const PairResult& result);
-  void writeSampleSizes();
   void reportMissingSignificance();
   /**
    * Scores every usable candidate of population and appends a Hit for each
@@ -176,7 +180,6 @@ private:
                       float observedMargin, gsl_rng* generator);
 
   Population population;
-  KESTO::Regex pairRegex;
   MateEligibility eligible;
   KESTO::StringMap<int> nameToIndex;
   /** Index under which member i's ID is indexed: i, or a later member sharing the ID. */

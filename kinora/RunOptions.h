@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "KESTO/String.h"
+#include "kinora/RelationshipCalibration.h"
 
 /** Everything kinora takes from its command line. */
 struct RunOptions {
@@ -23,6 +24,9 @@ struct RunOptions {
   bool writeSampleSizes = false;    ///< -w present
   KESTO::String sampleSizeFile;     ///< -w <file>: the sum and count behind the mean sample size
   bool help = false;                ///< -h: print the usage text with every option and stop
+  bool relationships = false;       ///< -L: father versus the most likely other relationship
+  double mistypingRate = 0.01;      ///< -E, with -L
+  CalibrationSettings calibration;  ///< -P -C -R -k -d, with -L
 
   /**
    * Reads the options and the two positional arguments. Numbers are read

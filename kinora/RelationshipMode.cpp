@@ -1,0 +1,154 @@
+#include "kinora/RelationshipMode.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "kinora/AlleleFrequencyEM.h"
+#include "kinora/Application.h"
+#include "kinora/PairRecordReader.h"
+#include "kinora/RelationshipCalibration.h"
+#include "kinora/RelationshipRanking.h"
+
+namespace {
+
+const char* const NOT_AVAILABLE = "NA";
+
+/** A number, or NA for a NaN. */
+struct Value {
+  double x;
+};
+std::ostream& operator<<(std::ostream& out, Value v) {
+  if (std::isnan(v.x)) return out << NOT_AVAILABLE;
+  return out << v.x;
+}
+
+}  // namespace
+
+RelationshipMode::RelationshipMode(Application& application, KinReader& reader)
+    : application(application),
+      reader(reader),
+      model(application.getOptions().mistypingRate),
+      scorer(model, altFreqs),
+      strictThreshold(std::nan("")),
+      relaxedThreshold(std::nan("")) {}
+
+void RelationshipMode::run(std::ostream& out) {
+  estimateFrequencies();
+  int candidateCount = meanCandidateCount();
+  calibrate(candidateCount);
+  writeHeader(out, candidateCount);
+
+  const RunOptions& options = application.getOptions();
+  PairRecordReader pairs(options.pairsFile, reader);
+  std::unique_ptr<Individual> mother, child;
+  long long recordIndex = 0;
+  while (pairs.next(mother, child)) {
+    if (options.first <= recordIndex && recordIndex <= options.last) {
+      application.checkPairLoci(*mother, "mother", recordIndex);
+      application.checkPairLoci(*child, "child", recordIndex);
+      inferPair(*mother, *child, out);
+    }
+    ++recordIndex;
+    if (recordIndex > options.last) break;
+  }
+  out << '\n' << std::flush;
+  out << "#mean sample size: " << application.getSampleSizes().mean() << std::endl;
+  application.writeSampleSizes();
+}
+
+void RelationshipMode::estimateFrequencies() {
+  Population& population = application.getPopulation();
+  members.clear();
+  members.reserve(population.size());
+  for (int i = 0; i < population.size(); ++i)
+    members.push_back(LinearGenotype::fromLogScale(population[i]->getGenotype()));
+  const KESTO::Vector<float>& refFreqs = application.getRefFreqs();
+  std::vector<double> start(refFreqs.size());
+  for (size_t j = 0; j < refFreqs.size(); ++j) start[j] = 1.0 - static_cast<double>(refFreqs[j]);
+  altFreqs = AlleleFrequencyEM::estimate(members, start);
+}
+
+int RelationshipMode::meanCandidateCount() {
+  const RunOptions& options = application.getOptions();
+  Population& population = application.getPopulation();
+  PairRecordReader pairs(options.pairsFile, reader);
+  std::unique_ptr<Individual> mother, child;
+  long long recordIndex = 0, pairCount = 0, candidates = 0;
+  while (pairs.next(mother, child)) {
+    if (options.first <= recordIndex && recordIndex <= options.last) {
+      int motherIndex = application.lookupID(mother->getID());
+      for (int i = 0; i < population.size(); ++i)
+        candidates += application.isUsableCandidate(*mother, *child, motherIndex, *population[i], i);
+      ++pairCount;
+    }
+    ++recordIndex;
+    if (recordIndex > options.last) break;
+  }
+  if (pairCount == 0) return 0;
+  return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(pairCount)));
+}
+
+void RelationshipMode::calibrate(int candidateCount) {
+  Population& population = application.getPopulation();
+  std::vector<const int*> depthDonors;
+  for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
+  const KESTO::Vector<int>& readerPositions = reader.getPositions();
+  std::vector<int> positions(readerPositions.begin(), readerPositions.end());
+  thresholds.reset(new CalibrationThresholds(RelationshipCalibration::run(
+      model, altFreqs, positions, depthDonors, candidateCount, application.getOptions().calibration)));
+  strictThreshold = thresholds->threshold(STRICT_PRECISION);
+  relaxedThreshold = thresholds->threshold(RELAXED_PRECISION);
+}
+
+void RelationshipMode::writeHeader(std::ostream& out, int candidateCount) const {
+  const CalibrationSettings& calibration = application.getOptions().calibration;
+  out << "#thresholds\tstrict\t" << Value{strictThreshold} << "\trelaxed\t" << Value{relaxedThreshold}
+      << "\tpseudo-pairs\t" << calibration.pseudoPairs << "\tcandidates\t" << candidateCount << "\tsampled\t"
+      << calibration.proportionSampled << "\tseed\t" << calibration.seed << '\n';
+  out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\tconfidence\tcall" << std::endl;
+}
+
+void RelationshipMode::inferPair(const Individual& mother, const Individual& child, std::ostream& out) {
+  scorer.setPair(LinearGenotype::fromLinear(mother.getGenotype()), LinearGenotype::fromLinear(child.getGenotype()));
+  Population& population = application.getPopulation();
+  int motherIndex = application.lookupID(mother.getID());
+  std::vector<RelationshipScore> ranked;
+  for (int i = 0; i < population.size(); ++i) {
+    if (!application.isUsableCandidate(mother, child, motherIndex, *population[i], i)) continue;
+    RelationshipScore score;
+    score.candidate = i;
+    scorer.score(members[i], score);
+    application.getSampleSizes().add(score.sites);
+    if (score.sites > 0) ranked.push_back(score);
+  }
+  RelationshipRanking::rank(ranked);
+  writeResultLine(mother, child, ranked, out);
+  writeCandidateLines(ranked, out);
+}
+
+void RelationshipMode::writeResultLine(const Individual& mother, const Individual& child,
+                                       const std::vector<RelationshipScore>& ranked, std::ostream& out) const {
+  out << mother.getID() << '\t' << child.getID() << '\t';
+  if (ranked.empty()) {
+    for (int column = 0; column < 8; ++column) out << NOT_AVAILABLE << '\t';
+    out << "none" << std::endl;
+    return;
+  }
+  const RelationshipScore& best = ranked[0];
+  const double margin = ranked.size() >= 2 ? best.key - ranked[1].key : std::nan("");
+  const double stat = RelationshipRanking::statistic(ranked);
+  const int alternative = best.alternative();
+  const char* call = stat >= strictThreshold ? "strict" : stat >= relaxedThreshold ? "relaxed" : "none";
+  out << application.getPopulation()[best.candidate]->getID() << '\t' << Value{best.lod[REL_PO]} << '\t'
+      << Value{best.key} << '\t' << Value{margin} << '\t' << relationshipName(alternative) << '\t'
+      << Value{best.lod[REL_PO] - best.lod[alternative]} << '\t' << best.sites << '\t'
+      << Value{thresholds->confidence(stat)} << '\t' << call << std::endl;
+}
+
+void RelationshipMode::writeCandidateLines(const std::vector<RelationshipScore>& ranked, std::ostream& out) const {
+  const RunOptions& options = application.getOptions();
+  if (!options.emitPosteriors) return;
+  for (int r = 0; r < options.numContenders && r < static_cast<int>(ranked.size()); ++r)
+    out << "\tcandidate\t" << r << '\t' << Value{ranked[r].key} << '\t' << Value{ranked[r].lod[REL_PO]} << '\t'
+        << application.getPopulation()[ranked[r].candidate]->getID() << std::endl;
+}
