@@ -45,6 +45,8 @@ CalibrationThresholds::Outcome scorePseudoPair(RelationshipScorer& scorer, const
   return CalibrationThresholds::Outcome{stat, right};
 }
 
+const unsigned long POOL_STREAM = 0xFFFFFFFFUL;
+
 }  // namespace
 
 unsigned long RelationshipCalibration::streamSeed(unsigned long seed, unsigned long number) {
@@ -60,28 +62,34 @@ CalibrationThresholds RelationshipCalibration::run(const RelationshipModel& mode
                                                    const std::vector<int>& positions,
                                                    const std::vector<const int*>& depthDonors, int candidateCount,
                                                    const CalibrationSettings& settings) {
-  std::vector<CalibrationThresholds::Outcome> outcomes;
-  if (candidateCount <= 0 || depthDonors.empty() || settings.pseudoPairs <= 0)
-    return CalibrationThresholds(outcomes);
+  return CalibrationThresholds(
+      outcomes(model, altFreqs, positions, depthDonors, candidateCount, settings, 0, settings.pseudoPairs));
+}
+
+std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
+    const RelationshipModel& model, const std::vector<double>& altFreqs, const std::vector<int>& positions,
+    const std::vector<const int*>& depthDonors, int candidateCount, const CalibrationSettings& settings, int first,
+    int end) {
+  std::vector<Outcome> results;
+  if (candidateCount <= 0 || depthDonors.empty() || first >= end) return results;
   LinkedTransmission transmission(positions, settings.recombinationRate);
   ReadObservation observation(settings.readError, settings.pseudocount);
   PseudoPairSimulator simulator(altFreqs, transmission, observation, depthDonors);
 
   // One pool of unrelated candidates serves every pseudo-pair: each pair's
-  // family is drawn afresh, so the pool stays unrelated to all of them.
-  const unsigned long poolStream = static_cast<unsigned long>(settings.pseudoPairs);
-  Generator poolGenerator = makeGenerator(streamSeed(settings.seed, poolStream));
+  // family is drawn afresh, so the pool stays unrelated to all of them. Its
+  // stream lies beyond any pseudo-pair's number.
+  Generator poolGenerator = makeGenerator(streamSeed(settings.seed, POOL_STREAM));
   std::vector<LinearGenotype> unrelated(candidateCount);
   for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator.get(), individual);
 
-  outcomes.resize(settings.pseudoPairs);
   RelationshipScorer scorer(model, altFreqs);
   PseudoPair pair;
   std::vector<RelationshipScore> scores;
-  for (int k = 0; k < settings.pseudoPairs; ++k) {
+  for (int k = first; k < end; ++k) {
     Generator generator = makeGenerator(streamSeed(settings.seed, static_cast<unsigned long>(k)));
     simulator.simulate(settings.proportionSampled, candidateCount, generator.get(), pair);
-    outcomes[k] = scorePseudoPair(scorer, pair, unrelated, candidateCount, scores);
+    results.push_back(scorePseudoPair(scorer, pair, unrelated, candidateCount, scores));
   }
-  return CalibrationThresholds(outcomes);
+  return results;
 }

@@ -27,6 +27,8 @@ struct CalibrationSettings {
  */
 class RelationshipCalibration {
 public:
+  typedef CalibrationThresholds::Outcome Outcome;
+
   /**
    * @param altFreqs      the sites' ALT frequencies, also used for scoring
    * @param positions     the sites' positions, for linked transmission
@@ -36,6 +38,15 @@ public:
   static CalibrationThresholds run(const RelationshipModel& model, const std::vector<double>& altFreqs,
                                    const std::vector<int>& positions, const std::vector<const int*>& depthDonors,
                                    int candidateCount, const CalibrationSettings& settings);
+
+  /**
+   * The outcomes of pseudo-pairs first .. end-1 (arguments as for run).
+   * Any split of 0 .. K-1 into ranges gives the same outcomes, which is what
+   * lets threads share the work without changing the result.
+   */
+  static std::vector<Outcome> outcomes(const RelationshipModel& model, const std::vector<double>& altFreqs,
+                                       const std::vector<int>& positions, const std::vector<const int*>& depthDonors,
+                                       int candidateCount, const CalibrationSettings& settings, int first, int end);
 
   /** @return the generator seed of stream number of a run with seed. */
   static unsigned long streamSeed(unsigned long seed, unsigned long number);

@@ -107,3 +107,27 @@ TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
+  CalibrationSettings settings;
+  settings.pseudoPairs = 30;
+  RelationshipModel model(0.01);
+  auto part = [&](int first, int end) {
+    return RelationshipCalibration::outcomes(model, freqs, positions, donors, 6, settings, first, end);
+  };
+  std::vector<CalibrationThresholds::Outcome> whole = part(0, 30), pieces = part(0, 7);
+  for (auto range : {std::make_pair(7, 8), std::make_pair(8, 30)}) {
+    std::vector<CalibrationThresholds::Outcome> piece = part(range.first, range.second);
+    pieces.insert(pieces.end(), piece.begin(), piece.end());
+  }
+  ASSERT_EQ(whole.size(), 30u);
+  ASSERT_EQ(pieces.size(), 30u);
+  for (size_t k = 0; k < whole.size(); ++k) {
+    EXPECT_EQ(whole[k].stat, pieces[k].stat) << k;
+    EXPECT_EQ(whole[k].right, pieces[k].right) << k;
+  }
+}
+
+}  // namespace
