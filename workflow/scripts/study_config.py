@@ -49,7 +49,7 @@ class StudyConfig:
         self.output_dir = self._text("output_dir", "results/study")
         self.build_dir = os.path.abspath(self._text("build_dir", "build"))
         self.python = self._text("python", "/usr/bin/python3")
-        self.pseudocount = self._number("pseudocount", 0.01)
+        self.pseudocount = self._number_text("pseudocount", 0.01)
         self.site_limits = [self._limit(key) for key in ("min_distance", "max_distance", "max_sites")]
         self.use_mother_missing = self._flag("use_mother_missing", False)
         self.posteriors = self._count("posteriors", 0, minimum=0)
@@ -130,12 +130,11 @@ class StudyConfig:
 
     def _flag(self, key, default):
         value = self._value(key, default)
-        # snakemake --config key=value hands over the text.
-        if str(value).lower() in ("true", "false"):
-            return str(value).lower() == "true"
-        if not isinstance(value, bool):
+        # YAML gives a bool, snakemake --config key=value the text.
+        text = str(value).lower()
+        if text not in ("true", "false"):
             raise StudyError(f"config key {key}: expected true or false, found {value!r}")
-        return value
+        return text == "true"
 
     def _count(self, key, default, minimum):
         value = self._value(key, default)
@@ -148,7 +147,7 @@ class StudyConfig:
             raise StudyError(f"config key {key}: must be at least {minimum}, found {value}")
         return value
 
-    def _number(self, key, default):
+    def _number_text(self, key, default):
         value = self._value(key, default)
         try:
             number = float(value)
