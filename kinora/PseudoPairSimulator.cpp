@@ -34,7 +34,9 @@ void PseudoPairSimulator::simulate(double proportionSampled, int maxRelatives, g
     transmission.drawOffspring(child, mate, rng, individual);
     plant(individual);
   }
-  if (room() && gsl_rng_uniform(rng) < FATHERS_SON_CHANCE) {
+  // A father usually has more than one other offspring among the candidates.
+  for (int son = 0; son < FATHERS_SONS; ++son) {
+    if (!room() || !(gsl_rng_uniform(rng) < FATHERS_SON_CHANCE)) continue;
     transmission.drawFounder(altFreqs, rng, mate);
     transmission.drawOffspring(mate, father, rng, individual);
     plant(individual);

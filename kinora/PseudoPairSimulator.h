@@ -27,7 +27,8 @@ public:
   /** Chance that each relative is planted among a pseudo-pair's candidates. */
   static constexpr double FULL_SIB_CHANCE = 0.5;
   static constexpr double OFFSPRING_CHANCE = 0.5;
-  static constexpr double FATHERS_SON_CHANCE = 0.5;
+  static constexpr double FATHERS_SON_CHANCE = 0.5;  ///< for each of FATHERS_SONS sons
+  static constexpr int FATHERS_SONS = 2;
   static constexpr double MOTHERS_FATHER_CHANCE = 0.25;
 
   /** Every argument is kept by reference; depthDonors holds one depth per site each. */
@@ -37,7 +38,7 @@ public:
   /**
    * Draws a family; the father is among the candidates with chance
    * proportionSampled, then the full sib, the offspring of the child, the
-   * father's son and the mother's father each with its chance, as long as
+   * father's sons and the mother's father each with its chance, as long as
    * fewer than maxRelatives are planted.
    */
   void simulate(double proportionSampled, int maxRelatives, gsl_rng* rng, PseudoPair& out) const;

@@ -169,3 +169,79 @@ TEST_F(EndToEnd, EligibilityListLeavesOnlyMalesAsCandidates) {
 }
 
 }  // namespace
+
+namespace {
+
+/** One result line of kinora -L: mother, child, best, ..., call (11 columns). */
+struct RelationshipResult {
+  std::string child;
+  std::string best;
+  std::string call;
+};
+
+std::vector<RelationshipResult> readRelationshipResults(const std::string& output) {
+  std::vector<RelationshipResult> results;
+  for (const std::string& line : splitAt(output, '\n')) {
+    std::vector<std::string> fields = splitAt(line, '\t');
+    if (fields.size() != 11 || fields[0].empty() || fields[0][0] == '#') continue;
+    results.push_back(RelationshipResult{fields[1], fields[2], fields[10]});
+  }
+  return results;
+}
+
+// Two generations with linked sites at 1x, a fifth of the fathers left out
+// and no eligibility list: every relative of the child is a candidate (full
+// sibs, offspring of children, sons of fathers, grandfathers).
+class RelationshipStudy : public ::testing::Test {
+protected:
+  void SetUp() override {
+    run({SIMPEDIGREE_PATH, "--sites", "5000", "--mothers", "30", "--males", "30", "--generations", "2", "--linked", "1",
+         "--chromosomes", "10", "--gap", "200000", "--depth", "1", "--unsampled", "0.2", "--seed", "2", "--vcf",
+         "sim.vcf", "--truth", "truth.tsv", "--pairs", "mother-child.tsv"});
+    run({GENOPREP_PATH, "sim.vcf", "0.01", "population.txt", ".", ".", "."});
+    run({MAKEPAIRS_PATH, "-o", "pairs.txt", "mother-child.tsv", "population.txt"});
+    truth = readTruth(dir.read("truth.tsv"));
+  }
+
+  std::string run(const std::vector<std::string>& arguments) {
+    ProgramResult result = runProgram(arguments, dir.path());
+    EXPECT_EQ(result.status, 0) << arguments[0] << ": " << result.err;
+    return result.out;
+  }
+
+  ScratchDirectory dir;
+  std::map<std::string, Truth> truth;
+};
+
+TEST_F(RelationshipStudy, FatherFirstAbsentFathersUncalledStrictCallsRight) {
+  std::vector<RelationshipResult> results =
+      readRelationshipResults(run({KINORA_PATH, "-L", "-C", "300", "pairs.txt", "population.txt"}));
+  ASSERT_EQ(results.size(), truth.size());
+  int sampled = 0, first = 0, unsampled = 0, uncalled = 0, strict = 0, strictRight = 0;
+  for (const RelationshipResult& result : results) {
+    const Truth& pair = truth.at(result.child);
+    bool right = result.best == pair.father;
+    if (pair.fatherSampled) {
+      ++sampled;
+      first += right;
+    } else {
+      ++unsampled;
+      uncalled += result.call == "none";
+    }
+    if (result.call == "strict") {
+      ++strict;
+      strictRight += right;
+    }
+  }
+  std::cout << "-L: true father first in " << first << " of " << sampled << " pairs whose father is sampled; "
+            << uncalled << " of " << unsampled << " pairs without a sampled father called none; " << strictRight
+            << " of " << strict << " strict calls name the true father" << std::endl;
+  ASSERT_GE(sampled, 20);
+  ASSERT_GE(unsampled, 5);
+  ASSERT_GE(strict, 20);
+  EXPECT_GE(first, 0.9 * sampled);
+  EXPECT_GE(uncalled, 0.9 * unsampled);
+  EXPECT_GE(strictRight, 0.95 * strict);
+}
+
+}  // namespace
