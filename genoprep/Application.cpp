@@ -68,6 +68,7 @@ int Application::main(int argc, char** argv) {
     throw;
   }
   std::cout << formatDistanceSummary(reader.getDistances()) << std::endl;
+  warnAboutTheResult(parameters, reader);
   return 0;
 }
 
@@ -85,6 +86,17 @@ void Application::refuseOverwritingInputs(const RunParameters& parameters) {
   if (population.sameAs(chromosomeTable)) {
     throw "Output file " + parameters.outPath + " is the same file as the chromosome table " + CHROMOSOME_TABLE;
   }
+}
+
+void Application::warnAboutTheResult(const RunParameters& parameters, const VcfReader& reader) {
+  if (reader.getSamples().empty()) {
+    std::cerr << "genoprep: " << parameters.outPath
+              << " holds no individual (no site was kept, or the #CHROM line names no sample), so kinora cannot "
+                 "use it"
+              << std::endl;
+  }
+  KESTO::String nonSnps = reader.getNonSnps().warning();
+  if (!nonSnps.empty()) std::cerr << nonSnps << std::endl;
 }
 
 void Application::writeOutputs(BufferedTextFile& population, const VcfReader& reader) {

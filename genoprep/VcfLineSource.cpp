@@ -1,6 +1,8 @@
 #include "genoprep/VcfLineSource.h"
 
 #include <htslib/bgzf.h>
+#include <htslib/hfile.h>
+#include <htslib/hts.h>
 #include <htslib/hts_log.h>
 
 #include <cerrno>
@@ -27,9 +29,31 @@ VcfLineSource::VcfLineSource(const KESTO::String& path)
       maxLineBytes(static_cast<size_t>(-1)) {
   // Failures reach the user as one message of ours that names the file.
   hts_set_log_level(HTS_LOG_OFF);
-  file = bgzf_open(path.c_str(), "r");
+  hFILE* raw = hopen(path.c_str(), "r");
   // The text of this message is fixed: no system reason is added.
-  if (!file) throw KESTO::fileError(KESTO::FileAction::Open, path);
+  if (!raw) throw KESTO::fileError(KESTO::FileAction::Open, path);
+  // The format is told from the first bytes, which stay to be read: standard input works too.
+  htsFormat format;
+  errno = 0;
+  if (hts_detect_format(raw, &format) < 0) {
+    int reason = errno;
+    hclose_abruptly(raw);
+    throw KESTO::fileError(KESTO::FileAction::Read, path, reason);
+  }
+  if (format.format == bcf) {
+    htsFile* bcfFile = hts_hopen(raw, path.c_str(), "rb");
+    if (!bcfFile) {
+      hclose_abruptly(raw);
+      throw KESTO::fileError(KESTO::FileAction::Read, path);
+    }
+    bcfText.reset(new BcfTextSource(bcfFile, path));
+  } else {
+    file = bgzf_hopen(raw, "r");
+    if (!file) {
+      hclose_abruptly(raw);
+      throw KESTO::fileError(KESTO::FileAction::Open, path);
+    }
+  }
   buffer.resize(2 * READ_SIZE);
 }
 
@@ -38,6 +62,7 @@ VcfLineSource::~VcfLineSource() { close(); }
 void VcfLineSource::close() {
   if (file) bgzf_close(file);
   file = nullptr;
+  bcfText.reset();
 }
 
 bool VcfLineSource::nextLine(TextSpan& line) {
@@ -74,7 +99,7 @@ void VcfLineSource::throwLineTooLong() const {
 }
 
 bool VcfLineSource::fill() {
-  if (!file) return false;
+  if (!file && !bcfText) return false;
   size_t unread = filled - lineStart;
   if (lineStart > 0) {
     std::memmove(buffer.data(), buffer.data() + lineStart, unread);
@@ -84,7 +109,8 @@ bool VcfLineSource::fill() {
   }
   if (buffer.size() < filled + READ_SIZE) buffer.resize(2 * buffer.size() + READ_SIZE);
   errno = 0;
-  ssize_t count = bgzf_read(file, buffer.data() + filled, READ_SIZE);
+  ssize_t count = bcfText ? static_cast<ssize_t>(bcfText->read(buffer.data() + filled, READ_SIZE))
+                          : bgzf_read(file, buffer.data() + filled, READ_SIZE);
   if (count < 0) throw KESTO::fileError(KESTO::FileAction::Read, path, errno);
   if (count == 0) {
     endOfInput = true;

@@ -1,9 +1,11 @@
 #ifndef GENOPREP_VCFLINESOURCE_H
 #define GENOPREP_VCFLINESOURCE_H
 
+#include <memory>
 #include <vector>
 
 #include "KESTO/String.h"
+#include "genoprep/BcfTextSource.h"
 #include "genoprep/FieldCursor.h"
 
 struct BGZF;
@@ -11,8 +13,9 @@ struct BGZF;
 namespace genoprep {
 
 /**
- * The lines of a VCF file, plain or gzip/bgzip-compressed (told apart by the
- * file's first bytes, not its name); the path "-" reads standard input. A
+ * The lines of a VCF file, plain or gzip/bgzip-compressed, or of a BCF file
+ * formatted as VCF text (told apart by the file's first bytes, not its
+ * name); the path "-" reads standard input. A
  * line ends at a newline, which is dropped; a last line without a newline is
  * still delivered. Carriage returns are left in place.
  */
@@ -53,7 +56,8 @@ private:
   [[noreturn]] void throwLineTooLong() const;
 
   KESTO::String path;
-  BGZF* file;
+  BGZF* file;                               // VCF text, or
+  std::unique_ptr<BcfTextSource> bcfText;  // BCF
   std::vector<char> buffer;
   size_t lineStart;  // first unread byte
   size_t filled;     // bytes of buffer holding input

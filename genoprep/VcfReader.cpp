@@ -150,7 +150,9 @@ void VcfReader::readRecord(TextSpan record, long lineNumber) {
   sites.push_back(LocusInfo{KESTO::String(field[0].begin, static_cast<unsigned>(field[0].length())), position,
                             writableBase(field[3]), writableBase(field[4]), readAlleleFrequency(field[7]),
                             static_cast<float>(KESTO::readDouble(field[5].begin, field[5].end))});
-  readSamples(columns, field[8], lineNumber);
+  FormatLayout layout = FormatLayout::read(field[8]);
+  nonSnps.count(field[3], field[4], layout.plIndex >= 0);
+  readSamples(columns, layout, lineNumber);
 }
 
 bool VcfReader::keepSite(TextSpan chromosome, int position) {
@@ -166,8 +168,7 @@ bool VcfReader::keepSite(TextSpan chromosome, int position) {
   return true;
 }
 
-void VcfReader::readSamples(FieldCursor& columns, TextSpan format, long lineNumber) {
-  FormatLayout layout = FormatLayout::read(format);
+void VcfReader::readSamples(FieldCursor& columns, const FormatLayout& layout, long lineNumber) {
   int sampleCount = headerColumns - FIXED_COLUMNS;
   if (static_cast<int>(samples.size()) != sampleCount) samples.resize(sampleCount);
   TextSpan rest = columns.rest();

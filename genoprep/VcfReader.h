@@ -6,7 +6,9 @@
 #include "KESTO/Vector.h"
 #include "genoprep/FieldCursor.h"
 #include "genoprep/SampleColumn.h"
+#include "genoprep/FormatLayout.h"
 #include "genoprep/LocusInfo.h"
+#include "genoprep/NonSnpTally.h"
 #include "genoprep/PerMilleConverter.h"
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfLineSource.h"
@@ -42,6 +44,8 @@ public:
   const KESTO::Vector<SampleColumn>& getSamples() const { return samples; }
   const KESTO::Vector<KESTO::String>& getSampleNames() const { return sampleNames; }
   const KESTO::Vector<int>& getDistances() const { return distances; }
+  /** @return what the kept sites hold that is not a biallelic SNP with PL. */
+  const NonSnpTally& getNonSnps() const { return nonSnps; }
 
 private:
   static constexpr int FIXED_COLUMNS = 9;  // CHROM ... FORMAT
@@ -59,7 +63,7 @@ private:
   void readRecord(TextSpan record, long lineNumber);
   /** Distance test and site limit; moves the previous chromosome and position on. */
   bool keepSite(TextSpan chromosome, int position);
-  void readSamples(FieldCursor& columns, TextSpan format, long lineNumber);
+  void readSamples(FieldCursor& columns, const FormatLayout& layout, long lineNumber);
   float readAlleleFrequency(TextSpan info);
   [[noreturn]] void columnCountError(long lineNumber, int columnCount) const;
   KESTO::String where(long lineNumber) const;
@@ -80,6 +84,7 @@ private:
   KESTO::Vector<SampleColumn> samples;
   KESTO::Vector<KESTO::String> sampleNames;
   KESTO::Vector<int> distances;
+  NonSnpTally nonSnps;
 };
 
 }  // namespace genoprep

@@ -1,7 +1,10 @@
 #include <htslib/bgzf.h>
+#include <htslib/hts.h>
+#include <htslib/vcf.h>
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,12 @@ const std::string POPULATION =
     "individual A\t999,1,0,12\t0,1000,0,7\t999,1,0,0\tZ\t666,334,1,9\t\n"
     "individual B\tZ\t666,334,1,4\tZ\tZ\t1,998,1,1\t\n";
 
+// The fixture's sites at chr2:130 (GA>AT) and chr10:30 (no PL).
+const std::string NON_SNP_WARNING =
+    "genoprep: 2 of the 5 sites written are not biallelic SNPs with PL (1 with a REF or ALT longer than one base, "
+    "1 without PL); only the first base of REF and ALT and the first three PL values are read. Keep only biallelic "
+    "SNPs with: bcftools view -m2 -M2 -v snps <in.vcf> | genoprep - ...\n";
+
 class GenoprepCli : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -57,7 +66,7 @@ TEST_F(GenoprepCli, ConvertsTheFixture) {
   work.write("in.vcf", VCF);
   ProgramResult result = run({"in.vcf", "0", "out.txt", "10", ".", "."});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, NON_SNP_WARNING);
   EXPECT_EQ(result.out, "distances: 25 +/- 0 (25 - 25)\n");
   EXPECT_EQ(work.read("out.txt"), POPULATION);
   EXPECT_EQ(work.read("chrom.txt"), "chr10\t2\nchr2\t1\n");
@@ -140,7 +149,11 @@ TEST_F(GenoprepCli, NumbersThatDoNotReadCompletelyAreWarnedAboutWithoutChangingT
       {{"in.vcf", "0", "out.txt", "10", ".", "4294967298"}, {"in.vcf", "0", "out.txt", "10", ".", "2"},
        "genoprep: max-#sites: \"4294967298\" read as 2\n"},
   };
-  work.write("in.vcf", VCF);
+  work.write("in.vcf", HEADER +
+                           "chr1\t100\t.\tA\tG\t50\t.\t.\tPL\t0,3,30\t30,0,30\n"
+                           "chr1\t105\t.\tA\tG\t50\t.\t.\tPL\t0,3,30\t30,0,30\n"
+                           "chr1\t130\t.\tA\tG\t50\t.\t.\tPL\t0,3,30\t30,0,30\n"
+                           "chr1\t2000\t.\tA\tG\t50\t.\t.\tPL\t0,3,30\t30,0,30\n");
   for (const Case& lenient : cases) {
     ProgramResult expected = run(lenient.asRead);
     ASSERT_EQ(expected.status, 0) << expected.err;
@@ -234,36 +247,88 @@ TEST_F(GenoprepCli, ChromosomeTableThatFailsLeavesTheOutputFileEmpty) {
   EXPECT_EQ(work.read("out.txt"), "");
 }
 
-TEST_F(GenoprepCli, CompressedAndStandardInputGiveByteIdenticalResults) {
-  work.write("in.vcf", VCF);
+// The fixture with the meta-information lines that BCF needs for its keys and contigs.
+std::string vcfWithDefinitions() {
+  size_t afterFileFormat = VCF.find('\n') + 1;
+  return VCF.substr(0, afterFileFormat) +
+         "##contig=<ID=chr2>\n##contig=<ID=chr10>\n"
+         "##INFO=<ID=AF,Number=A,Type=Float,Description=\"allele frequency\">\n"
+         "##INFO=<ID=MLEAF,Number=A,Type=Float,Description=\"another\">\n"
+         "##INFO=<ID=DP,Number=1,Type=Integer,Description=\"depth\">\n"
+         "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"genotype\">\n"
+         "##FORMAT=<ID=PL,Number=G,Type=Integer,Description=\"likelihoods\">\n"
+         "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"depth\">\n" +
+         VCF.substr(afterFileFormat);
+}
+
+/** Writes the VCF text file vcfPath again as BCF, as htslib converts it. */
+void writeBcf(const std::string& vcfPath, const std::string& bcfPath) {
+  htsFile* in = hts_open(vcfPath.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  bcf_hdr_t* header = bcf_hdr_read(in);
+  ASSERT_NE(header, nullptr);
+  htsFile* out = hts_open(bcfPath.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(bcf_hdr_write(out, header), 0);
+  bcf1_t* record = bcf_init();
+  while (bcf_read(in, header, record) == 0) ASSERT_EQ(bcf_write(out, header, record), 0);
+  bcf_destroy(record);
+  bcf_hdr_destroy(header);
+  ASSERT_EQ(hts_close(out), 0);
+  ASSERT_EQ(hts_close(in), 0);
+}
+
+TEST_F(GenoprepCli, CompressedBcfAndStandardInputGiveByteIdenticalResults) {
+  const std::string vcf = vcfWithDefinitions();
+  work.write("in.vcf", vcf);
   ProgramResult plain = run({"in.vcf", "0.01", "plain.txt", "10", ".", "."});
   ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, NON_SNP_WARNING);
   std::string chromosomes = work.read("chrom.txt");
 
   BGZF* bgzipped = bgzf_open(work.file("in.vcf.gz").c_str(), "w");
   ASSERT_NE(bgzipped, nullptr);
-  ASSERT_EQ(bgzf_write(bgzipped, VCF.data(), VCF.size()), static_cast<ssize_t>(VCF.size()));
+  ASSERT_EQ(bgzf_write(bgzipped, vcf.data(), vcf.size()), static_cast<ssize_t>(vcf.size()));
   ASSERT_EQ(bgzf_close(bgzipped), 0);
   ProgramResult gzip = runProgram({"gzip", "-c", work.file("in.vcf")}, work.path());
   ASSERT_EQ(gzip.status, 0);
   work.write("in.gzipped", gzip.out);
+  writeBcf(work.file("in.vcf"), work.file("in.bcf"));
 
   struct Form {
     std::vector<std::string> arguments;
     std::string input;
   };
-  const Form forms[] = {{{"in.vcf.gz", "0.01", "out.txt", "10", ".", "."}, "/dev/null"},
-                        {{"in.gzipped", "0.01", "out.txt", "10", ".", "."}, "/dev/null"},
-                        {{"-", "0.01", "out.txt", "10", ".", "."}, work.file("in.vcf")},
-                        {{"-", "0.01", "out.txt", "10", ".", "."}, work.file("in.vcf.gz")}};
+  std::vector<Form> forms = {{{"in.vcf.gz", "0.01", "out.txt", "10", ".", "."}, "/dev/null"},
+                             {{"in.gzipped", "0.01", "out.txt", "10", ".", "."}, "/dev/null"},
+                             {{"in.bcf", "0.01", "out.txt", "10", ".", "."}, "/dev/null"},
+                             {{"-", "0.01", "out.txt", "10", ".", "."}, work.file("in.vcf")},
+                             {{"-", "0.01", "out.txt", "10", ".", "."}, work.file("in.vcf.gz")},
+                             {{"-", "0.01", "out.txt", "10", ".", "."}, work.file("in.bcf")}};
+  // The text a VCF viewer of the same library prints from the BCF reads the same.
+  ProgramResult viewed = runProgram({"bcftools", "view", "in.bcf"}, work.path());
+  if (viewed.status == 0) {
+    work.write("viewed.vcf", viewed.out);
+    forms.push_back({{"viewed.vcf", "0.01", "out.txt", "10", ".", "."}, "/dev/null"});
+  } else {
+    std::cout << "bcftools is not installed: BCF not compared with its text view\n";
+  }
   for (const Form& form : forms) {
     work.write("chrom.txt", "");
     ProgramResult result = run(form.arguments, form.input);
     EXPECT_EQ(result.status, 0) << form.arguments[0] << ": " << result.err;
+    EXPECT_EQ(result.err, NON_SNP_WARNING) << form.arguments[0] << " " << form.input;
     EXPECT_EQ(result.out, plain.out) << form.arguments[0];
     EXPECT_EQ(work.read("out.txt"), work.read("plain.txt")) << form.arguments[0] << " " << form.input;
     EXPECT_EQ(work.read("chrom.txt"), chromosomes) << form.arguments[0];
   }
+
+  std::string bcf = work.read("in.bcf");
+  work.write("cut.bcf", bcf.substr(0, bcf.size() / 2));
+  ProgramResult cut = run({"cut.bcf", "0.01", "out.txt", "10", ".", "."});
+  EXPECT_EQ(cut.status, 255);
+  EXPECT_EQ(cut.err.rfind("Can't read file: cut.bcf", 0), 0u) << cut.err;
+  EXPECT_EQ(work.read("out.txt"), "");
 }
 
 TEST_F(GenoprepCli, MalformedVcfStopsWithoutHalfWrittenFiles) {
@@ -313,6 +378,19 @@ TEST_F(GenoprepCli, GigabyteLineStopsTheRunWithoutBeingHeldInMemory) {
   struct rusage children;
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
   EXPECT_LT(children.ru_maxrss, 512L << 10) << "peak kilobytes of the largest child";
+}
+
+TEST_F(GenoprepCli, OutputWithoutIndividualsIsWarnedAbout) {
+  const std::string vcfs[] = {HEADER, "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\n"
+                                      "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\n"};
+  for (const std::string& vcf : vcfs) {
+    work.write("in.vcf", vcf);
+    ProgramResult result = run({"in.vcf", "0", "out.txt", ".", ".", "."});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "genoprep: out.txt holds no individual (no site was kept, or the #CHROM line names no sample), so "
+              "kinora cannot use it\n");
+  }
 }
 
 TEST_F(GenoprepCli, NoDistancesGiveAReadableSummary) {
