@@ -1,0 +1,225 @@
+// The figures of the README's "Speed" section, each next to its reference
+// timed in the same run on the same data:
+// - father scoring of one mother-child pair against every other individual,
+//   net of loading, per candidate-site: the straightforward evaluation (two
+//   logarithms per term, a transmission table per candidate), the direct
+//   kernel, and the shared-value scoring with 1 and with N threads; every
+//   score must have the same bits as the direct kernel's.
+//   usage: bench_speed <population file> [threads] [mother index] [child index]
+#include <gsl/gsl_rng.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "KESTO/SumLogProbs.h"
+#include "KESTO/WorkerPool.h"
+#include "kinora/JointScorer.h"
+#include "kinora/ReplicatePipeline.h"
+#include "kinora/SharedValueScorer.h"
+#include "kinora/SiteValueCodes.h"
+#include "model/Population.h"
+#include "model/TransmissionTable.h"
+#include "popfile/KinReader.h"
+
+namespace {
+
+double now() {
+  if (std::getenv("BENCH_CPU_TIME")) {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool sameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+/** The score evaluated term by term from its formula: a table per call, two logarithms per term. */
+float straightforwardScore(const Locus* m, const Locus* c, const Locus* f, int numSites,
+                           const KESTO::Vector<float>& refFreqs) {
+  TransmissionTable table;
+  float total = 0.0f;
+  int used = 0;
+  KESTO::Vector<float> terms(27);
+  for (int j = 0; j < numSites; ++j) {
+    if (f[j].isMissing() || c[j].isMissing() || m[j].isMissing()) continue;
+    ++used;
+    float freqs[3];
+    JointScorer::backgroundFreqs(refFreqs[j], freqs);
+    int t = 0;
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b)
+        for (int k = 0; k < 3; ++k) {
+          double s = static_cast<double>((m[j][a] + f[j][b]) + c[j][k]);
+          s = s + std::log(static_cast<double>(table.lookup(a, b, k)) + 0.01);
+          s = s - std::log(static_cast<double>(freqs[k]) + 0.01);
+          float term = static_cast<float>(s);
+          terms[t++] = std::isnan(term) ? -INFINITY : term;
+        }
+    total = total + KESTO::sumLogProbs(terms);
+  }
+  return total / static_cast<float>(used);
+}
+
+struct Data {
+  KinReader reader;
+  Population population;
+  std::vector<std::unique_ptr<Individual>> owned;
+  JointScorer scorer;
+  int numSites = 0;
+};
+
+/** Mean linear entries of the candidates and the concentration scale, as the significance column estimates them. */
+float estimate(const Data& data, const Locus* mother, const Locus* child, const std::vector<int>& candidates,
+               Individual& average) {
+  average.getGenotype().resize(data.numSites);
+  std::vector<int> counts(data.numSites, 0);
+  for (int j = 0; j < data.numSites; ++j) average.getGenotype()[j].setAllTo(0.0f);
+  float sx = 0, sxx = 0, sdx = 0, sdxx = 0, n = 0;
+  for (int i : candidates) {
+    const Individual& candidate = *data.population[i];
+    for (int j = 0; j < data.numSites; ++j) {
+      const Locus& locus = candidate.getGenotype()[j];
+      if (!JointScorer::isUsableSite(mother[j], child[j], locus, false)) continue;
+      float q[3];
+      for (int k = 0; k < 3; ++k) {
+        q[k] = static_cast<float>(std::exp(static_cast<double>(locus[k])));
+        average.getGenotype()[j][k] += q[k];
+      }
+      ++counts[j];
+      float x = q[0], d = static_cast<float>(candidate.getDepth()[j]);
+      sx += x;
+      sxx += x * x;
+      n += 1;
+      sdx += d * x;
+      sdxx += (d * x) * x;
+    }
+  }
+  for (int j = 0; j < data.numSites; ++j)
+    for (int k = 0; k < 3 && counts[j] > 0; ++k) average.getGenotype()[j][k] /= static_cast<float>(counts[j]);
+  return (sx - sxx) / (sdxx - (sdx * sx) / n);
+}
+
+void fail(const char* message) {
+  std::fprintf(stderr, "bench_speed: %s\n", message);
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) fail("usage: bench_speed <population file> [threads] [mother index] [child index]");
+  int threads = argc > 2 ? std::atoi(argv[2]) : KESTO::availableCores();
+  int motherIndex = argc > 3 ? std::atoi(argv[3]) : 0;
+  int childIndex = argc > 4 ? std::atoi(argv[4]) : 1;
+
+  Data data;
+  double start = now();
+  {
+    std::ifstream in(argv[1]);
+    if (!in) fail("can't open the population file");
+    data.reader.loadPopulation(in, data.population);
+  }
+  for (int i = 0; i < data.population.size(); ++i) data.owned.emplace_back(data.population[i]);
+  double loadSeconds = now() - start;
+  data.population.logify();
+  data.numSites = static_cast<int>(data.reader.getRefFreqs().size());
+  data.scorer.setRefFreqs(data.reader.getRefFreqs());
+  int n = data.population.size();
+  if (motherIndex >= n || childIndex >= n) fail("mother or child index outside the population");
+  std::printf("population: %d individuals x %d sites (loaded in %.2f s)\n", n, data.numSites, loadSeconds);
+
+  const Locus* mother = data.population[motherIndex]->getGenotype().data();
+  const Locus* child = data.population[childIndex]->getGenotype().data();
+  std::vector<int> candidates;
+  for (int i = 0; i < n; ++i)
+    if (i != motherIndex && i != childIndex) candidates.push_back(i);
+  int numCandidates = static_cast<int>(candidates.size());
+  double candidateSites = static_cast<double>(numCandidates) * data.numSites;
+
+  // Direct kernel: every candidate, the reference bits.
+  std::vector<float> direct(numCandidates);
+  std::vector<int> directUsed(numCandidates);
+  start = now();
+  for (int k = 0; k < numCandidates; ++k)
+    direct[k] = data.scorer.score(mother, child, data.population[candidates[k]]->getGenotype().data(), data.numSites,
+                                  false, directUsed[k]);
+  double directSeconds = now() - start;
+
+  // Straightforward evaluation: a few candidates are enough for its rate.
+  int sampled = numCandidates < 8 ? numCandidates : 8;
+  start = now();
+  for (int k = 0; k < sampled; ++k) {
+    float score = straightforwardScore(mother, child, data.population[candidates[k]]->getGenotype().data(),
+                                       data.numSites, data.reader.getRefFreqs());
+    if (!sameBits(score, direct[k])) fail("the straightforward score differs from the direct kernel's");
+  }
+  double straightforwardNs = (now() - start) * 1e9 / (static_cast<double>(sampled) * data.numSites);
+
+  std::printf("%-44s %12s %10s\n", "father scoring, one pair", "ns/cand-site", "speed-up");
+  std::printf("%-44s %12.2f %10.2f\n", "straightforward evaluation (1 thread)", straightforwardNs, 1.0);
+  double directNs = directSeconds * 1e9 / candidateSites;
+  std::printf("%-44s %12.2f %10.2f\n", "direct kernel (1 thread)", directNs, straightforwardNs / directNs);
+
+  for (int t : {1, threads}) {
+    KESTO::WorkerPool pool(t);
+    start = now();
+    SiteValueCodes codes(data.population, data.numSites, pool);
+    double codeSeconds = now() - start;
+    SharedValueScorer shared(data.scorer, codes, data.population);
+    std::vector<float> scores(numCandidates);
+    std::vector<int> used(numCandidates);
+    start = now();
+    shared.scoreCandidates(mother, child, false, candidates, scores.data(), used.data(), pool);
+    double seconds = now() - start;
+    for (int k = 0; k < numCandidates; ++k)
+      if (!sameBits(scores[k], direct[k]) || used[k] != directUsed[k]) fail("a shared-value score differs");
+    double ns = seconds * 1e9 / candidateSites;
+    char label[80];
+    std::snprintf(label, sizeof label, "shared values (%d thread%s)", t, t == 1 ? "" : "s");
+    std::printf("%-44s %12.2f %10.2f\n", label, ns, straightforwardNs / ns);
+    std::snprintf(label, sizeof label, "  coding the values at start-up (%d thr.)", t);
+    std::printf("%-44s %12.2f s, %.1f values per site\n", label, codeSeconds,
+                static_cast<double>(codes.getTotalValues()) / data.numSites);
+    if (t == threads) break;
+  }
+
+  // Significance replicates: the gamma draws alone, then whole replicates.
+  Individual average;
+  float scale = estimate(data, mother, child, candidates, average);
+  const int replicates = 4;
+  gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
+  std::vector<float> drawn(3 * static_cast<size_t>(data.numSites));
+  start = now();
+  for (int r = 0; r < replicates; ++r)
+    for (int i : candidates)
+      ReplicatePipeline::drawLoci(mother, child, *data.population[i], average, data.numSites, false, scale, generator,
+                                  drawn.data());
+  double drawSeconds = (now() - start) / replicates;
+  std::printf("\n%-44s %12s %10s\n", "significance replicate (-n), one pair", "s/replicate", "x draws");
+  std::printf("%-44s %12.3f %10.2f\n", "gamma draws alone (1 thread)", drawSeconds, 1.0);
+  for (int t : {1, threads}) {
+    KESTO::WorkerPool pool(t);
+    ReplicatePipeline pipeline(data.scorer, data.population, candidates, mother, child, data.numSites, false, average,
+                               scale);
+    float sink = 0;
+    start = now();
+    pipeline.run(replicates, generator, pool, [&](int, const ReplicatePipeline::Result& result) {
+      for (float score : result.scores) sink += score;
+    });
+    double seconds = (now() - start) / replicates;
+    char label[80];
+    std::snprintf(label, sizeof label, "whole replicate (%d thread%s)", t, t == 1 ? "" : "s");
+    std::printf("%-44s %12.3f %10.2f\n", label, seconds, seconds / drawSeconds);
+    if (t == threads) break;
+  }
+  gsl_rng_free(generator);
+  return 0;
+}
