@@ -242,7 +242,10 @@ void Application::reportMissingSignificance() {
 void Application::infer(Individual& mother, Individual& child, Population& population, int simulationCount) {
   PairResult result;
   result.hits.reserve(population.size());
-  collectHits(mother, child, population, result.hits);
+  if (&population == &this->population)
+    collectHitsShared(mother, child, result.hits);
+  else
+    collectHits(mother, child, population, result.hits);
   KESTO::Vector<float> scores;
   scores.reserve(result.hits.size());
   for (const Hit& hit : result.hits) scores.push_back(hit.score);
@@ -317,6 +320,35 @@ void Application::collectHits(Individual& mother, Individual& child, Population&
     if (!std::isfinite(score)) continue;
     hits.push_back(Hit{score, i, count});
   }
+}
+
+void Application::collectHitsShared(Individual& mother, Individual& child, KESTO::Vector<Hit>& hits) {
+  int numLoci = mother.getGenotype().getNumLoci();
+  if (child.getGenotype().getNumLoci() < numLoci || numLoci != scorer.getNumSites()) INTERNAL_ERROR("kinora");
+  int motherIndex = lookupID(mother.getID());
+  std::vector<int> candidates;
+  for (int i = 0; i < population.size(); ++i)
+    if (isUsableCandidate(mother, child, motherIndex, *population[i], i)) candidates.push_back(i);
+  std::vector<float> scores(candidates.size());
+  std::vector<int> lociUsed(candidates.size());
+  if (!sharedScorer) sharedScorer.reset(new SharedValueScorer(scorer, getSiteValueCodes(), population));
+  sharedScorer->scoreCandidates(mother.getGenotype().data(), child.getGenotype().data(), options.useMotherMissing,
+                                candidates, scores.data(), lociUsed.data(), workers());
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    sampleSizes.add(lociUsed[k]);
+    if (!std::isfinite(scores[k])) continue;
+    hits.push_back(Hit{scores[k], candidates[k], lociUsed[k]});
+  }
+}
+
+KESTO::WorkerPool& Application::workers() {
+  if (!workerPool) workerPool.reset(new KESTO::WorkerPool(options.threads > 0 ? options.threads : KESTO::availableCores()));
+  return *workerPool;
+}
+
+const SiteValueCodes& Application::getSiteValueCodes() {
+  if (!siteValueCodes) siteValueCodes.reset(new SiteValueCodes(population, scorer.getNumSites(), workers()));
+  return *siteValueCodes;
 }
 
 void Application::sortHits(KESTO::Vector<Hit>& hits) {

@@ -3,17 +3,21 @@
 
 #include <gsl/gsl_rng.h>
 
+#include <memory>
 #include <vector>
 
 #include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "KESTO/StringMap.h"
 #include "KESTO/Vector.h"
+#include "KESTO/WorkerPool.h"
 #include "kinora/Hit.h"
 #include "kinora/JointScorer.h"
 #include "kinora/MateEligibility.h"
 #include "kinora/RunOptions.h"
 #include "kinora/SampleSizeTally.h"
+#include "kinora/SharedValueScorer.h"
+#include "kinora/SiteValueCodes.h"
 #include "model/Allele.h"
 #include "model/Individual.h"
 #include "model/Population.h"
@@ -135,6 +139,11 @@ public:
   bool hasDrawableShapes(Individual& mother, Individual& child, Individual& average, Population& population,
                          float scale);
 
+  /** The threads of the run (-t), started on first use. */
+  KESTO::WorkerPool& workers();
+  /** The value codes of the loaded population, built on first use (after startUp). */
+  const SiteValueCodes& getSiteValueCodes();
+
   Population& getPopulation() { return population; }
   KESTO::Vector<float>& getRefFreqs() { return refFreqs; }
   const SampleSizeTally& getSampleSizes() const { return sampleSizes; }
@@ -165,6 +174,8 @@ private:
    * finite score to hits, in population order.
    */
   void collectHits(Individual& mother, Individual& child, Population& population, KESTO::Vector<Hit>& hits);
+  /** collectHits for the loaded population, with shared-value scoring spread over the threads. */
+  void collectHitsShared(Individual& mother, Individual& child, KESTO::Vector<Hit>& hits);
   /** Score of candidateIndex, after the caller checked it is usable; records its loci count. */
   float scoreCandidate(Individual& mother, Individual& child, Individual& candidate, int& lociUsed);
   /** Sorts hits by descending score; equal scores in the order of the pivot draws. */
@@ -174,6 +185,11 @@ private:
    * population order, and every locus j usable for it, in locus order (the
    * scoring's tests of both).
    */
+  /** Calls visit(i) for every usable candidate i of the pair, in population order. */
+  template <class Visit>
+  void forEachUsableCandidate(Individual& mother, Individual& child, Population& population, Visit visit);
+  /** Sorts hits (pivots from the shared generator). @return best minus runner-up; not a number without one. */
+  static float rankedMargin(KESTO::Vector<Hit>& hits);
   template <class Visit>
   void forEachUsableLocus(Individual& mother, Individual& child, Population& population, Visit visit);
   float runReplicates(Individual& mother, Individual& child, Population& population, int simulationCount,
@@ -190,6 +206,9 @@ private:
   long long pairsWithoutSignificance;
   JointScorer scorer;
   KESTO::Vector<Hit> simulatedHits;  ///< computeDelta's hit list, kept to reuse its storage
+  std::unique_ptr<KESTO::WorkerPool> workerPool;
+  std::unique_ptr<SiteValueCodes> siteValueCodes;
+  std::unique_ptr<SharedValueScorer> sharedScorer;
 };
 
 #endif

@@ -56,6 +56,14 @@ float JointScorer::scoreSite(const float mother[3], const float father[3], const
   return KESTO::sumLogProbs(terms, 27);
 }
 
+float JointScorer::scoreSiteAt(int site, const Locus& mother, const float father[3], const Locus& child,
+                               float terms[27]) const {
+  const float childEntries[3] = {child[0], child[1], child[2]};
+  const float motherEntries[3] = {mother[0], mother[1], mother[2]};
+  const float* motherTerms = mother.isMissing() ? &logBackground[3 * site] : motherEntries;
+  return scoreSite(motherTerms, father, childEntries, logTransmission, &logShiftedBackground[3 * site], terms);
+}
+
 float JointScorer::score(const Locus* mother, const Locus* child, const Locus* father, int numLoci,
                          bool useMotherMissing, int& lociUsed) const {
   lociUsed = 0;
@@ -63,16 +71,10 @@ float JointScorer::score(const Locus* mother, const Locus* child, const Locus* f
   float terms[27];
   for (int j = 0; j < numLoci; ++j) {
     const Locus& f = father[j];
-    const Locus& c = child[j];
-    const Locus& m = mother[j];
-    if (!isUsableSite(m, c, f, useMotherMissing)) continue;
+    if (!isUsableSite(mother[j], child[j], f, useMotherMissing)) continue;
     ++lociUsed;
     const float fatherEntries[3] = {f[0], f[1], f[2]};
-    const float childEntries[3] = {c[0], c[1], c[2]};
-    const float motherEntries[3] = {m[0], m[1], m[2]};
-    const float* motherTerms = m.isMissing() ? &logBackground[3 * j] : motherEntries;
-    total = total + scoreSite(motherTerms, fatherEntries, childEntries, logTransmission,
-                              &logShiftedBackground[3 * j], terms);
+    total = total + scoreSiteAt(j, mother[j], fatherEntries, child[j], terms);
   }
   return total / static_cast<float>(lociUsed);
 }

@@ -39,6 +39,12 @@ public:
                          const double logTransmission[27], const double logChildBackground[3],
                          float terms[27]);
 
+  /**
+   * scoreSite at usable site j with this scorer's tables: the mother's terms
+   * are her entries, or log q(a) of the site where she is missing.
+   */
+  float scoreSiteAt(int site, const Locus& mother, const float father[3], const Locus& child, float terms[27]) const;
+
   /** Whether a site enters a candidate's score: the candidate and the child
    *  have data, and so has the mother unless sites she lacks are used. */
   static bool isUsableSite(const Locus& mother, const Locus& child, const Locus& candidate,

@@ -6,14 +6,6 @@
 
 #include "KESTO/InternalError.h"
 
-namespace {
-
-// GSL's gamma sampler hangs, recurses without end or returns infinity for a
-// shape that is not a finite number >= +0; the caller checks the shapes first.
-bool isDrawable(float shape) { return std::isfinite(shape) && !std::signbit(shape); }
-
-}  // namespace
-
 ReplicatePipeline::ReplicatePipeline(const JointScorer& scorer, const Population& population,
                                      const std::vector<int>& candidates, const Locus* mother, const Locus* child,
                                      int numSites, bool useMotherMissing, const Individual& average, float scale)
@@ -183,11 +175,7 @@ float ReplicatePipeline::scoreDrawn(const Individual& candidate, const float* en
     entries += 3;
     if (!std::isfinite(father[0])) continue;
     ++lociUsed;
-    const float motherEntries[3] = {mother[j][0], mother[j][1], mother[j][2]};
-    const float* motherTerms = mother[j].isMissing() ? scorer.getLogBackground(j) : motherEntries;
-    float childEntries[3] = {child[j][0], child[j][1], child[j][2]};
-    total = total + JointScorer::scoreSite(motherTerms, father, childEntries, scorer.getLogTransmission(),
-                                           scorer.getLogShiftedBackground(j), terms);
+    total = total + scorer.scoreSiteAt(j, mother[j], father, child[j], terms);
   }
   return total / static_cast<float>(lociUsed);
 }

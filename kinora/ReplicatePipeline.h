@@ -3,6 +3,7 @@
 
 #include <gsl/gsl_rng.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -67,6 +68,14 @@ public:
     float depthScale = static_cast<float>(depth) * scale;
     return depthScale * averageEntry;
   }
+
+  /**
+   * GSL's gamma sampler never returns for a shape that is not a number,
+   * recurses until the stack overflows for a negative one, and returns
+   * infinity for -0 and for an infinite shape.
+   * @return whether shape is a finite number >= +0, the shapes that are drawn
+   */
+  static bool isDrawable(float shape) { return std::isfinite(shape) && !std::signbit(shape); }
 
 private:
   enum SlotState { FREE, DRAWN, SCORING };

@@ -9,8 +9,9 @@
 
 namespace {
 
-const char* const OPTION_LETTERS = "e:f:n:l:p:w:mbshLE:P:C:R:k:d:";
+const char* const OPTION_LETTERS = "e:f:n:l:p:w:t:mbshLE:P:C:R:k:d:";
 const char* const RELATIONSHIP_SETTINGS = "EPCRkd";
+const int MAX_THREADS = 1024;
 
 int optionInt(const KESTO::CommandLine& commandLine, char letter, std::ostream& warnings) {
   char what[] = "option -?";
@@ -87,6 +88,7 @@ KESTO::String RunOptions::helpText() {
   return usageText() +
          "  more:  -h = print this text\n"
          "         -w <file> = write the sum and the count behind the mean sample size to file\n"
+         "         -t N = threads to use (default: every CPU the process may use)\n"
          "         -L = father versus the most likely other relationship, with a calibrated confidence\n"
          "         -E X = with -L: mistyping rate (0.01)\n"
          "         -P X = with -L: proportion of fathers sampled (0.8); set it for your study\n"
@@ -127,6 +129,12 @@ RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warn
     for (const char* letter = RELATIONSHIP_SETTINGS; *letter; ++letter)
       if (commandLine.option(*letter))
         warnings << "kinora: option -" << *letter << " takes effect only with -L; it is ignored" << std::endl;
+  }
+  if (commandLine.option('t')) {
+    options.threads = optionInt(commandLine, 't', warnings);
+    if (options.threads < 1 || options.threads > MAX_THREADS)
+      throw KESTO::String("option -t needs a number of threads from 1 to ") + MAX_THREADS + ", not \"" +
+          commandLine.optParm('t') + "\"";
   }
   return options;
 }

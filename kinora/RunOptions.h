@@ -23,6 +23,7 @@ struct RunOptions {
   KESTO::String eligibilityFile;    ///< -e <file>
   bool writeSampleSizes = false;    ///< -w present
   KESTO::String sampleSizeFile;     ///< -w <file>: the sum and count behind the mean sample size
+  int threads = 0;                  ///< -t N: threads to use; 0 (no -t) for every CPU the process may use
   bool help = false;                ///< -h: print the usage text with every option and stop
   bool relationships = false;       ///< -L: father versus the most likely other relationship
   double mistypingRate = 0.01;      ///< -E, with -L

@@ -57,12 +57,6 @@ void SharedValueScorer::collectUsableSites(const Locus* mother, const Locus* chi
     if (!child[j].isMissing() && (useMotherMissing || !mother[j].isMissing())) usableSites.push_back(j);
 }
 
-const float* SharedValueScorer::motherTerms(const Locus* mother, int site, float entries[3]) const {
-  if (mother[site].isMissing()) return scorer.getLogBackground(site);
-  for (int k = 0; k < 3; ++k) entries[k] = mother[site][k];
-  return entries;
-}
-
 // Positions first .. end - 1 of the usable sites.
 void SharedValueScorer::scoreValues(const Locus* mother, const Locus* child, int first, int end) {
   float terms[27];
@@ -70,13 +64,9 @@ void SharedValueScorer::scoreValues(const Locus* mother, const Locus* child, int
     int j = usableSites[s];
     int numValues = codes.getNumValues(j);
     if (numValues == 0) continue;
-    float motherEntries[3];
-    const float* m = motherTerms(mother, j, motherEntries);
-    const float c[3] = {child[j][0], child[j][1], child[j][2]};
     float* out = &valueScores[codes.getValueOffset(j, 0)];
     for (int v = 1; v < numValues; ++v)
-      out[v] = JointScorer::scoreSite(m, codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), c,
-                                      scorer.getLogTransmission(), scorer.getLogShiftedBackground(j), terms);
+      out[v] = scorer.scoreSiteAt(j, mother[j], codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), child[j], terms);
   }
 }
 
@@ -92,16 +82,12 @@ void SharedValueScorer::accumulate(const Locus* mother, const Locus* child, cons
   float terms[27];
   for (int j : usableSites) {
     if (!codes.isCoded(j)) {
-      float motherEntries[3];
-      const float* m = motherTerms(mother, j, motherEntries);
-      const float c[3] = {child[j][0], child[j][1], child[j][2]};
       for (int k = 0; k < count; ++k) {
         const Locus& f = population[index[k]]->getGenotype()[j];
         if (f.isMissing()) continue;
         const float fatherEntries[3] = {f[0], f[1], f[2]};
         ++used[k];
-        totals[k] = totals[k] + JointScorer::scoreSite(m, fatherEntries, c, scorer.getLogTransmission(),
-                                                       scorer.getLogShiftedBackground(j), terms);
+        totals[k] = totals[k] + scorer.scoreSiteAt(j, mother[j], fatherEntries, child[j], terms);
       }
       continue;
     }

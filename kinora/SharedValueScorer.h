@@ -39,8 +39,6 @@ private:
   void scoreValues(const Locus* mother, const Locus* child, int firstSite, int endSite);
   void accumulate(const Locus* mother, const Locus* child, const std::vector<int>& candidates, int first, int end,
                   float* scores, int* lociUsed) const;
-  /** The mother's three terms at site: her entries, or log q(g) when she is missing there. */
-  const float* motherTerms(const Locus* mother, int site, float entries[3]) const;
 
   const JointScorer& scorer;
   const SiteValueCodes& codes;

@@ -12,6 +12,7 @@
 #include "KESTO/InternalError.h"
 #include "KESTO/NarrowMath.h"
 #include "kinora/Application.h"
+#include "kinora/ReplicatePipeline.h"
 
 namespace {
 
@@ -21,17 +22,6 @@ struct GeneratorRelease {
   void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
 };
 typedef std::unique_ptr<gsl_rng, GeneratorRelease> GeneratorHandle;
-
-/** Dirichlet parameter of one entry: (depth * scale) * average entry, in single precision. */
-float gammaShape(int depth, float scale, float averageEntry) {
-  float depthScale = static_cast<float>(depth) * scale;
-  return depthScale * averageEntry;
-}
-
-// GSL's gamma sampler never returns for a shape that is not a number,
-// recurses until the stack overflows for a negative one, returns infinity
-// for -0 and for an infinite shape: only finite shapes >= +0 are drawn.
-bool isDrawable(float shape) { return std::isfinite(shape) && !std::signbit(shape); }
 
 }  // namespace
 
@@ -75,23 +65,36 @@ float Application::runReplicates(Individual& mother, Individual& child, Populati
   float scale = estimateParam(mother, child, population, average);
   if (!hasDrawableShapes(mother, child, average, population, scale)) return NOT_A_NUMBER;
 
-  // Built once; every replicate redraws the usable loci in place.
-  std::vector<std::unique_ptr<Individual>> copies;
-  copies.reserve(population.size());
-  Population simulated;
-  for (int i = 0; i < population.size(); ++i) {
-    copies.emplace_back(new Individual(*population[i]));
-    simulated.add(copies.back().get());
-  }
-
+  int numLoci = mother.getGenotype().getNumLoci();
+  if (scorer.getNumSites() < numLoci) INTERNAL_ERROR("kinora");
+  std::vector<int> candidates;
+  forEachUsableCandidate(mother, child, population, [&](int i) { candidates.push_back(i); });
+  ReplicatePipeline pipeline(scorer, population, candidates, mother.getGenotype().data(), child.getGenotype().data(),
+                             numLoci, options.useMotherMissing, average, scale);
   float exceedances = 0.0f;
-  for (int r = 0; r < simulationCount; ++r) {
-    simulatePop(mother, child, average, population, simulated, scale, generator);
-    simulated.logify();
-    float delta = computeDelta(mother, child, simulated);
-    if (delta > observedMargin) exceedances += 1.0f;
-  }
+  pipeline.run(simulationCount, generator, workers(), [&](int, const ReplicatePipeline::Result& result) {
+    KESTO::Vector<Hit>& hits = simulatedHits;
+    hits.clear();
+    for (size_t k = 0; k < candidates.size(); ++k) {
+      sampleSizes.add(result.lociUsed[k]);
+      if (std::isfinite(result.scores[k])) hits.push_back(Hit{result.scores[k], candidates[k], result.lociUsed[k]});
+    }
+    if (rankedMargin(hits) > observedMargin) exceedances += 1.0f;
+  });
   return exceedances / static_cast<float>(simulationCount);
+}
+
+template <class Visit>
+void Application::forEachUsableCandidate(Individual& mother, Individual& child, Population& population, Visit visit) {
+  int numLoci = mother.getGenotype().getNumLoci();
+  int motherIndex = lookupID(mother.getID());
+  for (int i = 0; i < population.size(); ++i) {
+    Individual& candidate = *population[i];
+    if (!isUsableCandidate(mother, child, motherIndex, candidate, i)) continue;
+    if (candidate.getGenotype().getNumLoci() < numLoci || static_cast<int>(candidate.getDepth().size()) < numLoci)
+      INTERNAL_ERROR("kinora");
+    visit(i);
+  }
 }
 
 template <class Visit>
@@ -100,16 +103,11 @@ void Application::forEachUsableLocus(Individual& mother, Individual& child, Popu
   if (child.getGenotype().getNumLoci() < numLoci) INTERNAL_ERROR("kinora");
   const Locus* motherLoci = mother.getGenotype().data();
   const Locus* childLoci = child.getGenotype().data();
-  int motherIndex = lookupID(mother.getID());
-  for (int i = 0; i < population.size(); ++i) {
-    Individual& candidate = *population[i];
-    if (!isUsableCandidate(mother, child, motherIndex, candidate, i)) continue;
-    if (candidate.getGenotype().getNumLoci() < numLoci || static_cast<int>(candidate.getDepth().size()) < numLoci)
-      INTERNAL_ERROR("kinora");
-    const Locus* candidateLoci = candidate.getGenotype().data();
+  forEachUsableCandidate(mother, child, population, [&](int i) {
+    const Locus* candidateLoci = population[i]->getGenotype().data();
     for (int j = 0; j < numLoci; ++j)
       if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], options.useMotherMissing)) visit(i, j);
-  }
+  });
 }
 
 float Application::estimateParam(Individual& mother, Individual& child, Population& population,
@@ -156,34 +154,34 @@ bool Application::hasDrawableShapes(Individual& mother, Individual& child, Indiv
   forEachUsableLocus(mother, child, population, [&](int i, int j) {
     int depth = population[i]->getDepth()[j];
     for (int k = 0; k < 3; ++k)
-      if (!isDrawable(gammaShape(depth, scale, average.getGenotype()[j][k]))) drawable = false;
+      if (!ReplicatePipeline::isDrawable(ReplicatePipeline::gammaShape(depth, scale, average.getGenotype()[j][k])))
+        drawable = false;
   });
   return drawable;
 }
 
 void Application::simulatePop(Individual& mother, Individual& child, Individual& average, Population& population,
                               Population& simulated, float scale, gsl_rng* generator) {
-  if (average.getGenotype().getNumLoci() < mother.getGenotype().getNumLoci() ||
-      simulated.size() < population.size())
+  int numLoci = mother.getGenotype().getNumLoci();
+  if (average.getGenotype().getNumLoci() < numLoci || simulated.size() < population.size() ||
+      child.getGenotype().getNumLoci() < numLoci)
     INTERNAL_ERROR("kinora");
-  int lastResized = -1;
-  forEachUsableLocus(mother, child, population, [&](int i, int j) {
+  const Locus* motherLoci = mother.getGenotype().data();
+  const Locus* childLoci = child.getGenotype().data();
+  std::vector<float> drawn(3 * static_cast<size_t>(numLoci));
+  forEachUsableCandidate(mother, child, population, [&](int i) {
+    const Individual& candidate = *population[i];
+    ReplicatePipeline::drawLoci(motherLoci, childLoci, candidate, average, numLoci, options.useMotherMissing, scale,
+                                generator, drawn.data());
     Genotype& redrawn = simulated[i]->getGenotype();
-    if (lastResized != i) {
-      redrawn.resize(population[i]->getGenotype().getNumLoci());
-      lastResized = i;
+    redrawn.resize(candidate.getGenotype().getNumLoci());
+    const float* next = drawn.data();
+    for (int j = 0; j < numLoci; ++j) {
+      if (!JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidate.getGenotype()[j], options.useMotherMissing))
+        continue;
+      for (int k = 0; k < 3; ++k) redrawn[j][k] = next[k];
+      next += 3;
     }
-    int depth = population[i]->getDepth()[j];
-    Locus& target = redrawn[j];
-    float sum = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-      float shape = gammaShape(depth, scale, average.getGenotype()[j][k]);
-      if (!isDrawable(shape)) INTERNAL_ERROR("kinora");
-      float draw = static_cast<float>(gsl_ran_gamma(generator, static_cast<double>(shape), 1.0));
-      target[k] = draw;
-      sum += draw;
-    }
-    for (int k = 0; k < 3; ++k) target[k] = target[k] / sum;
   });
 }
 
@@ -191,9 +189,13 @@ float Application::computeDelta(Individual& mother, Individual& child, Populatio
   KESTO::Vector<Hit>& hits = simulatedHits;
   hits.clear();
   collectHits(mother, child, simulated, hits);
+  return rankedMargin(hits);
+}
+
+// Without a runner-up there is no margin; a missing value never counts.
+float Application::rankedMargin(KESTO::Vector<Hit>& hits) {
   sortHits(hits);
   if (!hits.empty() && hits[0].count < 0) INTERNAL_ERROR("kinora");
-  // Without a runner-up there is no margin; a missing value never counts.
   if (hits.size() < 2) return NOT_A_NUMBER;
   return hits[0].score - hits[1].score;
 }
