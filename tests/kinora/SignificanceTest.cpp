@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KESTO/Random.h"
 #include "KinoraTestSupport.h"
 #include "kinora/Application.h"
 
@@ -355,15 +356,13 @@ TEST_F(SignificanceTest, SimulatedLociAreTheReferenceDirichletDraws) {
   }
 }
 
+// For every thread count: the value, the sample sizes, and the pivot draws
+// of the replicates' sorts from the shared generator are those of the reference.
 TEST_F(SignificanceTest, ValueMatchesTheReferenceForAnInjectedSeed) {
   ScopedEnv type("GSL_RNG_TYPE", nullptr);
   const int count = 40;
   for (bool useMotherMissing : {false, true}) {
     for (unsigned long seed : {0ul, 1ul, 86399ul}) {
-      SCOPED_TRACE(std::to_string(useMotherMissing) + " seed " + std::to_string(seed));
-      Application app;
-      KinReader appReader;
-      startOn(app, appReader, sites, samples, depthsOf, useMotherMissing, "");
       RefReplicates expected = referenceRun(useMotherMissing, gsl_rng_mt19937, seed, count);
       // An observed margin in the middle of the simulated ones gives a value strictly inside (0, 1).
       std::vector<float> sorted = expected.deltas;
@@ -372,17 +371,34 @@ TEST_F(SignificanceTest, ValueMatchesTheReferenceForAnInjectedSeed) {
       float want = referenceValue(expected.deltas, margin);
       ASSERT_GT(want, 0.0f);
       ASSERT_LT(want, 1.0f);
-      Population& population = app.getPopulation();
-      float value = app.computeSignificance(*population[0], *population[1], population, count, margin, seed);
-      EXPECT_TRUE(sameBits(want, value)) << want << " vs " << value;
-      // Every replicate's scorings add to the sample sizes.
-      EXPECT_EQ(static_cast<int64_t>(expected.sampleSizes.size()), app.getSampleSizes().getCount());
-      EXPECT_EQ(std::accumulate(expected.sampleSizes.begin(), expected.sampleSizes.end(), int64_t(0)),
-                app.getSampleSizes().getSum());
-      // The same seed gives the same value; a seed from the environment changes nothing.
-      ScopedEnv environmentSeed("GSL_RNG_SEED", "987654");
-      float again = app.computeSignificance(*population[0], *population[1], population, count, margin, seed);
-      EXPECT_TRUE(sameBits(value, again));
+      int sharedDrawAfter = -1;
+      for (int threads : {1, 2, 4}) {
+        SCOPED_TRACE(std::to_string(useMotherMissing) + " seed " + std::to_string(seed) + ", " +
+                     std::to_string(threads) + " threads");
+        Application app;
+        RunOptions options;
+        options.threads = threads;
+        app.setOptions(options);
+        KinReader appReader;
+        startOn(app, appReader, sites, samples, depthsOf, useMotherMissing, "");
+        Population& population = app.getPopulation();
+        GSL::Random::seed(3);
+        float value = app.computeSignificance(*population[0], *population[1], population, count, margin, seed);
+        EXPECT_TRUE(sameBits(want, value)) << want << " vs " << value;
+        int sharedDraw = KESTO::RandomNumber(1 << 30);
+        if (sharedDrawAfter >= 0) {
+          EXPECT_EQ(sharedDrawAfter, sharedDraw) << "the sorts drew other pivots";
+        }
+        sharedDrawAfter = sharedDraw;
+        // Every replicate's scorings add to the sample sizes.
+        EXPECT_EQ(static_cast<int64_t>(expected.sampleSizes.size()), app.getSampleSizes().getCount());
+        EXPECT_EQ(std::accumulate(expected.sampleSizes.begin(), expected.sampleSizes.end(), int64_t(0)),
+                  app.getSampleSizes().getSum());
+        // The same seed gives the same value; a seed from the environment changes nothing.
+        ScopedEnv environmentSeed("GSL_RNG_SEED", "987654");
+        float again = app.computeSignificance(*population[0], *population[1], population, count, margin, seed);
+        EXPECT_TRUE(sameBits(value, again));
+      }
     }
   }
 }
