@@ -160,7 +160,7 @@ TEST(Threads, ThreadCountOutsideItsRangeIsRefused) {
   for (const char* threads : {"0", "-2", "1025"}) {
     RunResult result = runKinora({"-t", threads, "pairs.txt", "population.txt"});
     EXPECT_EQ(255, result.status);
-    EXPECT_EQ(std::string("Option -t needs a number of threads from 1 to 1024, not \"") + threads + "\"\n", result.err);
+    EXPECT_EQ(std::string("option -t needs a number of threads from 1 to 1024, not \"") + threads + "\"\n", result.err);
   }
 }
 
