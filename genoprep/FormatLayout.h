@@ -1,7 +1,7 @@
 #ifndef GENOPREP_FORMATLAYOUT_H
 #define GENOPREP_FORMATLAYOUT_H
 
-#include "genoprep/FieldCursor.h"
+#include "KESTO/TextSpan.h"
 
 namespace genoprep {
 
@@ -12,7 +12,7 @@ struct FormatLayout {
   int dpIndex;  // -1 when FORMAT names no DP
 
   /** @return the layout of the FORMAT column format (keys split at runs of ':'; a repeated key: the last counts). */
-  static FormatLayout read(TextSpan format);
+  static FormatLayout read(KESTO::TextSpan format);
 };
 
 }  // namespace genoprep

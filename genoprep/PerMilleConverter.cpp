@@ -39,8 +39,6 @@ float roundPerMille(float probability) {
   return static_cast<float>(std::trunc(perMille));
 }
 
-constexpr unsigned long BEYOND_TABLE = 1000000000UL;
-
 }  // namespace
 
 PerMilleConverter::PerMilleConverter(float pseudocount)
@@ -51,13 +49,10 @@ float PerMilleConverter::likelihoodOfPhred(float phred) {
 }
 
 float PerMilleConverter::likelihoodOfText(const char* begin, const char* end) const {
-  unsigned long value = 0;
-  const char* p = begin;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-    // Saturate far beyond the table rather than overflow.
-    if (value < BEYOND_TABLE) value = value * 10 + static_cast<unsigned long>(*p - '0');
-  }
-  if (p == end && p != begin) return PHRED_TABLE.lookup(value);
+  // A run that saturates lies far beyond the table, where every likelihood is 0.
+  uint32_t value;
+  const char* digitsEnd = KESTO::readDigitRun(begin, end, value);
+  if (digitsEnd == end && digitsEnd != begin) return PHRED_TABLE.lookup(value);
   // Signs, decimals, exponents, blanks, inf, nan and trailing text: strtod's rules.
   return likelihoodOfPhred(static_cast<float>(KESTO::readDouble(begin, end)));
 }

@@ -1,26 +1,25 @@
 #include "genoprep/SampleValues.h"
 
+#include "KESTO/FieldCursor.h"
 #include "KESTO/NumberText.h"
 
 namespace genoprep {
 
-const char* SampleValues::readColumn(const char* begin, const char* end, const FormatLayout& format,
-                                     const PerMilleConverter& converter, SampleValues& values) {
+using KESTO::TextSpan;
+
+SampleValues SampleValues::readColumn(TextSpan column, const FormatLayout& format,
+                                      const PerMilleConverter& converter) {
   TextSpan pl{nullptr, nullptr};
   TextSpan dp{nullptr, nullptr};
   int partCount = 0;
-  const char* p = begin;
-  for (;;) {
-    while (p < end && *p == ':') ++p;
-    if (p == end || *p == '\t') break;
-    const char* partBegin = p;
-    while (p < end && *p != ':' && *p != '\t') ++p;
-    if (partCount == format.plIndex) pl = TextSpan{partBegin, p};
-    if (partCount == format.dpIndex) dp = TextSpan{partBegin, p};
+  KESTO::FieldCursor parts(column, ':');
+  TextSpan part;
+  while (parts.next(part)) {
+    if (partCount == format.plIndex) pl = part;
+    if (partCount == format.dpIndex) dp = part;
     ++partCount;
   }
-  values = fromParts(pl, dp, partCount, format, converter);
-  return p;
+  return fromParts(pl, dp, partCount, format, converter);
 }
 
 SampleValues SampleValues::fromParts(TextSpan pl, TextSpan dp, int partCount, const FormatLayout& format,
@@ -28,7 +27,7 @@ SampleValues SampleValues::fromParts(TextSpan pl, TextSpan dp, int partCount, co
   SampleValues values{Triple::missing(), 0};
   if (partCount != format.keyCount || format.plIndex < 0) return values;
 
-  FieldCursor plValues(pl, ',');
+  KESTO::FieldCursor plValues(pl, ',');
   TextSpan phred[3];
   for (TextSpan& value : phred) {
     if (!plValues.next(value)) return values;

@@ -1,7 +1,7 @@
 #ifndef GENOPREP_SAMPLEVALUES_H
 #define GENOPREP_SAMPLEVALUES_H
 
-#include "genoprep/FieldCursor.h"
+#include "KESTO/TextSpan.h"
 #include "genoprep/FormatLayout.h"
 #include "genoprep/PerMilleConverter.h"
 #include "genoprep/Triple.h"
@@ -14,18 +14,17 @@ struct SampleValues {
   int depth;
 
   /**
-   * Reads the column that starts at begin (not a tab) and ends at the next
-   * tab or at end: the triple from the first three PL values and the DP.
-   * The triple is missing when the column's parts (split at runs of ':') do
-   * not match the FORMAT keys one for one, when FORMAT names no PL, or when PL
-   * has fewer than three values; the depth is then 0, and it is 0 when FORMAT
-   * names no DP. @return where the column ends.
+   * Reads one sample column (no tab in it): the triple from the first three
+   * PL values and the DP. The triple is missing when the column's parts
+   * (split at runs of ':') do not match the FORMAT keys one for one, when
+   * FORMAT names no PL, or when PL has fewer than three values; the depth is
+   * then 0, and it is 0 when FORMAT names no DP.
    */
-  static const char* readColumn(const char* begin, const char* end, const FormatLayout& format,
-                                const PerMilleConverter& converter, SampleValues& values);
+  static SampleValues readColumn(KESTO::TextSpan column, const FormatLayout& format,
+                                 const PerMilleConverter& converter);
 
 private:
-  static SampleValues fromParts(TextSpan pl, TextSpan dp, int partCount, const FormatLayout& format,
+  static SampleValues fromParts(KESTO::TextSpan pl, KESTO::TextSpan dp, int partCount, const FormatLayout& format,
                                 const PerMilleConverter& converter);
 };
 

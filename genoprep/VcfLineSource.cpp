@@ -12,6 +12,8 @@
 
 namespace genoprep {
 
+using KESTO::TextSpan;
+
 namespace {
 
 constexpr size_t READ_SIZE = size_t(1) << 20;

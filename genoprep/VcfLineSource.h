@@ -6,7 +6,7 @@
 
 #include "KESTO/String.h"
 #include "genoprep/BcfTextSource.h"
-#include "genoprep/FieldCursor.h"
+#include "KESTO/TextSpan.h"
 
 struct BGZF;
 
@@ -32,7 +32,7 @@ public:
    * valid until the next call. Throws "Can't read file: " + path when the
    * input cannot be read or decompressed.
    */
-  bool nextLine(TextSpan& line);
+  bool nextLine(KESTO::TextSpan& line);
 
   /** @return number of the line nextLine returned last, from 1. */
   long lineNumber() const { return linesRead; }

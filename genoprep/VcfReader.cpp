@@ -11,6 +11,9 @@
 
 namespace genoprep {
 
+using KESTO::FieldCursor;
+using KESTO::TextSpan;
+
 namespace {
 
 bool isWhiteSpace(char c) {
@@ -135,15 +138,14 @@ void VcfReader::checkSampleName(const KESTO::String& name, int column, long line
 
 void VcfReader::readRecord(TextSpan record, long lineNumber) {
   if (headerColumns == 0) throw where(lineNumber) + "data record before the #CHROM line";
-  FieldCursor columns(record, '\t');
+  FieldCursor<> columns(record, '\t');
   TextSpan field[FIXED_COLUMNS];
-  int fieldCount = 0;
-  while (fieldCount < FIXED_COLUMNS && columns.next(field[fieldCount])) ++fieldCount;
+  int fieldCount = static_cast<int>(columns.next(field, FIXED_COLUMNS));
   if (fieldCount < FIXED_COLUMNS) columnCountError(lineNumber, fieldCount);
 
   int position = KESTO::readInt32(field[1].begin, field[1].end);
   if (!keepSite(field[0], position)) {
-    int columnCount = FIXED_COLUMNS + columns.countRest();
+    int columnCount = static_cast<int>(FIXED_COLUMNS + columns.countRest());
     if (columnCount != headerColumns) columnCountError(lineNumber, columnCount);
     return;
   }
@@ -168,20 +170,16 @@ bool VcfReader::keepSite(TextSpan chromosome, int position) {
   return true;
 }
 
-void VcfReader::readSamples(FieldCursor& columns, const FormatLayout& layout, long lineNumber) {
+void VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, long lineNumber) {
   int sampleCount = headerColumns - FIXED_COLUMNS;
   if (static_cast<int>(samples.size()) != sampleCount) samples.resize(sampleCount);
-  TextSpan rest = columns.rest();
-  const char* cursor = rest.begin;
   int column = 0;
-  for (;;) {
-    while (cursor < rest.end && *cursor == '\t') ++cursor;
-    if (cursor == rest.end) break;
+  TextSpan text;
+  while (columns.next(text)) {
     if (column == sampleCount) {
-      columnCountError(lineNumber, FIXED_COLUMNS + column + FieldCursor(cursor, rest.end, '\t').countRest());
+      columnCountError(lineNumber, static_cast<int>(FIXED_COLUMNS + column + 1 + columns.countRest()));
     }
-    SampleValues values;
-    cursor = SampleValues::readColumn(cursor, rest.end, layout, converter, values);
+    SampleValues values = SampleValues::readColumn(text, layout, converter);
     samples[column].triples.push_back(values.triple);
     samples[column].depths.push_back(values.depth);
     ++column;

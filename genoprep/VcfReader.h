@@ -4,7 +4,8 @@
 #include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "KESTO/Vector.h"
-#include "genoprep/FieldCursor.h"
+#include "KESTO/FieldCursor.h"
+#include "KESTO/TextSpan.h"
 #include "genoprep/SampleColumn.h"
 #include "genoprep/FormatLayout.h"
 #include "genoprep/LocusInfo.h"
@@ -38,7 +39,7 @@ public:
   /** Processes every line of source; a line far longer than the samples need is an error. */
   void readAll(VcfLineSource& source);
   /** Processes one line without its newline; lineNumber counts from 1. */
-  void processLine(TextSpan line, long lineNumber);
+  void processLine(KESTO::TextSpan line, long lineNumber);
 
   const KESTO::Vector<LocusInfo>& getSites() const { return sites; }
   const KESTO::Vector<SampleColumn>& getSamples() const { return samples; }
@@ -57,14 +58,14 @@ private:
   /** Sets the longest line source may deliver from the number of samples the "#CHROM" line names. */
   void limitLineLength(VcfLineSource& source) const;
 
-  void readHeader(TextSpan line, long lineNumber);
+  void readHeader(KESTO::TextSpan line, long lineNumber);
   /** Throws when name, in the 0-based column, holds a character the population file splits its lines at. */
   void checkSampleName(const KESTO::String& name, int column, long lineNumber) const;
-  void readRecord(TextSpan record, long lineNumber);
+  void readRecord(KESTO::TextSpan record, long lineNumber);
   /** Distance test and site limit; moves the previous chromosome and position on. */
-  bool keepSite(TextSpan chromosome, int position);
-  void readSamples(FieldCursor& columns, const FormatLayout& layout, long lineNumber);
-  float readAlleleFrequency(TextSpan info);
+  bool keepSite(KESTO::TextSpan chromosome, int position);
+  void readSamples(KESTO::FieldCursor<>& columns, const FormatLayout& layout, long lineNumber);
+  float readAlleleFrequency(KESTO::TextSpan info);
   [[noreturn]] void columnCountError(long lineNumber, int columnCount) const;
   KESTO::String where(long lineNumber) const;
 

@@ -7,6 +7,7 @@
 #include "genoprep/SampleValues.h"
 
 using namespace genoprep;
+using KESTO::TextSpan;
 
 namespace {
 
@@ -14,10 +15,7 @@ TextSpan span(const std::string& text) { return TextSpan{text.data(), text.data(
 
 SampleValues readColumn(const std::string& format, const std::string& column, float pseudocount = 0.0f) {
   PerMilleConverter converter(pseudocount);
-  SampleValues values;
-  SampleValues::readColumn(column.data(), column.data() + column.size(), FormatLayout::read(span(format)), converter,
-                           values);
-  return values;
+  return SampleValues::readColumn(span(column), FormatLayout::read(span(format)), converter);
 }
 
 TEST(FormatLayout, FindsPlAndDpAmongRunsOfColons) {

@@ -9,7 +9,7 @@
 #include "tests/support/ScratchDirectory.h"
 #include "genoprep/VcfLineSource.h"
 
-using genoprep::TextSpan;
+using KESTO::TextSpan;
 using genoprep::VcfLineSource;
 
 namespace {
