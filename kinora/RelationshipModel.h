@@ -49,10 +49,11 @@ public:
   static void candidateRatios(const double vectors[3 * NUM_RELATIONSHIPS], const float candidate[3],
                               double ratios[NUM_RELATIONSHIPS - 1]) {
     const double f0 = candidate[0], f1 = candidate[1], f2 = candidate[2];
-    const double unrelated = (f0 * vectors[0] + f1 * vectors[1]) + f2 * vectors[2];
+    // One division for the six ratios.
+    const double perUnrelated = 1.0 / ((f0 * vectors[0] + f1 * vectors[1]) + f2 * vectors[2]);
     for (int r = 1; r < NUM_RELATIONSHIPS; ++r) {
       const double* g = vectors + 3 * r;
-      ratios[r - 1] = ((f0 * g[0] + f1 * g[1]) + f2 * g[2]) / unrelated;
+      ratios[r - 1] = ((f0 * g[0] + f1 * g[1]) + f2 * g[2]) * perUnrelated;
     }
   }
 
