@@ -4,3 +4,10 @@ add_custom_target(bench_accuracy
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/accuracy.sh ${PROJECT_BINARY_DIR}
   DEPENDS simpedigree genoprep makepairs kinora
   USES_TERMINAL)
+
+# The same for kinora -L on two-generation pedigrees with linked sites:
+# `cmake --build <dir> --target bench_relationship_accuracy`.
+add_custom_target(bench_relationship_accuracy
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/relationship_accuracy.sh ${PROJECT_BINARY_DIR}
+  DEPENDS simpedigree genoprep makepairs kinora
+  USES_TERMINAL)

@@ -132,7 +132,7 @@ BENCHMARK(BM_RelationshipRealPair)->Unit(benchmark::kMillisecond);
 void BM_CalibrationPseudoPairs(benchmark::State& state) {
   Fixture& data = fixture();
   CalibrationSettings settings;
-  const int perCall = 8;
+  const int perCall = 32;
   int first = 0;
   for (auto _ : state) {
     auto outcomes = RelationshipCalibration::outcomes(data.model, data.altFreqs, data.positions, data.depthDonors,
