@@ -1,0 +1,180 @@
+#include "kinora/ParentPairScan.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "kinora/ParentPairScorer.h"
+
+namespace {
+
+/** Sites per block: the block's tables stay small while the pair loop runs over them. */
+const int BLOCK_SITES = 256;
+/** Largest table of a site (64 values); a site with more values is scored pair by pair. */
+const int TABLE_CAP = 64 * 64;
+
+int wordsFor(int numSites) { return (numSites + 63) / 64; }
+
+}  // namespace
+
+ParentPairScan::ParentPairScan(const JointScorer& scorer, const Population& population,
+                               const PairValueCodes& codes, const CandidatePairs& pairs, bool useMissingParent)
+    : scorer(scorer),
+      codes(codes),
+      pairs(pairs),
+      useMissingParent(useMissingParent),
+      numSites(codes.getNumSites()),
+      threads(1) {
+  for (int i = 0; i < population.size(); ++i) loci.push_back(population[i]->getGenotype().data());
+  buildPresence();
+  setThreads(1);
+}
+
+void ParentPairScan::buildPresence() {
+  int words = wordsFor(numSites);
+  presence.assign(loci.size() * static_cast<size_t>(words), 0);
+  for (size_t i = 0; i < loci.size(); ++i)
+    for (int j = 0; j < numSites; ++j)
+      if (!loci[i][j].isMissing()) presence[i * words + j / 64] |= std::uint64_t(1) << (j % 64);
+}
+
+// Rows are handed out whole, in runs of about the same number of pairs.
+void ParentPairScan::setThreads(int count) {
+  threads = std::max(1, count);
+  int numRows = pairs.numIndividuals();
+  rowChunks.assign(1, 0);
+  for (int t = 1; t < threads; ++t) {
+    long target = pairs.size() * t / threads;
+    int row = rowChunks.back();
+    while (row < numRows && pairs.rowBegin(row + 1) <= target) ++row;
+    rowChunks.push_back(row);
+  }
+  rowChunks.push_back(numRows);
+}
+
+template <class Task>
+void ParentPairScan::runTasks(int numTasks, Task task) const {
+  if (numTasks <= 1) {
+    if (numTasks == 1) task(0);
+    return;
+  }
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < numTasks; ++t) helpers.emplace_back(task, t);
+  task(0);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+void ParentPairScan::scan(const Locus* child, float* totals, int* counts) {
+  std::fill(totals, totals + pairs.size(), 0.0f);
+  countUsableSites(child, counts);
+  for (int begin = 0; begin < numSites; begin += BLOCK_SITES) {
+    planBlock(child, begin, std::min(numSites, begin + BLOCK_SITES));
+    size_t numBlockSites = blockSites.size();
+    runTasks(threads, [&](int t) { fillTables(child, numBlockSites * t / threads, numBlockSites * (t + 1) / threads); });
+    runTasks(threads, [&](int t) { addBlock(child, totals, rowChunks[t], rowChunks[t + 1]); });
+  }
+}
+
+void ParentPairScan::countUsableSites(const Locus* child, int* counts) const {
+  int words = wordsFor(numSites);
+  std::vector<std::uint64_t> childBits(words, 0);
+  for (int j = 0; j < numSites; ++j)
+    if (!child[j].isMissing()) childBits[j / 64] |= std::uint64_t(1) << (j % 64);
+  runTasks(threads, [&](int t) {
+    for (int i = rowChunks[t]; i < rowChunks[t + 1]; ++i) {
+      const std::uint64_t* first = &presence[static_cast<size_t>(i) * words];
+      for (long p = pairs.rowBegin(i); p < pairs.rowBegin(i + 1); ++p) {
+        const std::uint64_t* second = &presence[static_cast<size_t>(pairs.second(p)) * words];
+        int count = 0;
+        for (int w = 0; w < words; ++w) {
+          std::uint64_t parents = useMissingParent ? (first[w] | second[w]) : (first[w] & second[w]);
+          count += __builtin_popcountll(childBits[w] & parents);
+        }
+        counts[p] = count;
+      }
+    }
+  });
+}
+
+bool ParentPairScan::usesTable(int site) const {
+  int k = codes.numValues(site);
+  return codes.hasCodes(site) && k * k <= TABLE_CAP;
+}
+
+void ParentPairScan::planBlock(const Locus* child, int begin, int end) {
+  blockSites.clear();
+  tableStart.clear();
+  long size = 0;
+  for (int j = begin; j < end; ++j) {
+    if (child[j].isMissing()) continue;
+    blockSites.push_back(j);
+    if (!usesTable(j)) {
+      tableStart.push_back(-1);
+      continue;
+    }
+    tableStart.push_back(size);
+    size += static_cast<long>(codes.numValues(j)) * codes.numValues(j);
+  }
+  if (static_cast<long>(tables.size()) < size) tables.resize(size);
+}
+
+// Entry (x, y) is the site score with value x in the mother's place and y in
+// the father's; 0 where the pair would not use the site, which leaves a
+// total unchanged (a running total is never -0).
+void ParentPairScan::fillTables(const Locus* child, size_t begin, size_t end) {
+  float terms[27];
+  for (size_t s = begin; s < end; ++s) {
+    if (tableStart[s] < 0) continue;
+    int j = blockSites[s];
+    int k = codes.numValues(j);
+    float* table = &tables[tableStart[s]];
+    const float childEntries[3] = {child[j][0], child[j][1], child[j][2]};
+    for (int x = 0; x < k; ++x) {
+      const float* first = x == PairValueCodes::MISSING ? scorer.getLogBackground(j) : codes.entries(j, x);
+      for (int y = 0; y < k; ++y) {
+        bool bothPresent = x != PairValueCodes::MISSING && y != PairValueCodes::MISSING;
+        bool onePresent = x != PairValueCodes::MISSING || y != PairValueCodes::MISSING;
+        if (!(bothPresent || (useMissingParent && onePresent))) {
+          table[x * k + y] = 0.0f;
+          continue;
+        }
+        const float* second = y == PairValueCodes::MISSING ? scorer.getLogBackground(j) : codes.entries(j, y);
+        table[x * k + y] = JointScorer::scoreSite(first, second, childEntries, scorer.getLogTransmission(),
+                                                  scorer.getLogShiftedBackground(j), terms);
+      }
+    }
+  }
+}
+
+void ParentPairScan::addBlock(const Locus* child, float* totals, int firstRow, int endRow) const {
+  for (size_t s = 0; s < blockSites.size(); ++s) {
+    int j = blockSites[s];
+    if (tableStart[s] >= 0)
+      addTableSite(j, &tables[tableStart[s]], totals, firstRow, endRow);
+    else
+      addDirectSite(j, child[j], totals, firstRow, endRow);
+  }
+}
+
+void ParentPairScan::addTableSite(int site, const float* table, float* totals, int firstRow, int endRow) const {
+  const std::uint8_t* siteCodes = codes.codes(site);
+  const int* second = pairs.secondMemberData();
+  int k = codes.numValues(site);
+  for (int i = firstRow; i < endRow; ++i) {
+    if (!useMissingParent && siteCodes[i] == PairValueCodes::MISSING) continue;
+    const float* row = table + siteCodes[i] * k;
+    long end = pairs.rowBegin(i + 1);
+    for (long p = pairs.rowBegin(i); p < end; ++p) totals[p] = totals[p] + row[siteCodes[second[p]]];
+  }
+}
+
+void ParentPairScan::addDirectSite(int site, const Locus& child, float* totals, int firstRow, int endRow) const {
+  float terms[27];
+  for (int i = firstRow; i < endRow; ++i) {
+    const Locus& first = loci[i][site];
+    for (long p = pairs.rowBegin(i); p < pairs.rowBegin(i + 1); ++p) {
+      const Locus& second = loci[pairs.second(p)][site];
+      if (!ParentPairScorer::isUsableSite(first, second, child, useMissingParent)) continue;
+      totals[p] = totals[p] + ParentPairScorer::scoreSite(scorer, first, second, child, site, terms);
+    }
+  }
+}
