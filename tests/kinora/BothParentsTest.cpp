@@ -83,36 +83,6 @@ Sites sitesWithFrequencies(int numSites) {
   return sites;
 }
 
-/** The pair score written from its formula: a candidate without data weighs in with the background. */
-float referencePairScore(const std::vector<LogLocus>& first, const std::vector<LogLocus>& second,
-                         const std::vector<LogLocus>& child, const std::vector<float>& refFreqs,
-                         bool useMissingParent, int& used) {
-  used = 0;
-  float total = 0;
-  for (size_t j = 0; j < child.size(); ++j) {
-    if (child[j].missing || (first[j].missing && second[j].missing)) continue;
-    if (!useMissingParent && (first[j].missing || second[j].missing)) continue;
-    ++used;
-    float p = refFreqs[j];
-    float q[3] = {p * p, (1 - p) * (p + p), (1 - p) * (1 - p)};
-    auto entry = [&](const LogLocus& locus, int g) {
-      return locus.missing ? static_cast<float>(std::log(static_cast<double>(q[g]))) : locus.entries[g];
-    };
-    std::vector<float> terms;
-    for (int a = 0; a < 3; ++a)
-      for (int b = 0; b < 3; ++b)
-        for (int c = 0; c < 3; ++c) {
-          float sum = (entry(first[j], a) + entry(second[j], b)) + child[j].entries[c];
-          double s = static_cast<double>(sum) + std::log(mendel(a, b, c) + 0.01);
-          s = s - std::log(static_cast<double>(q[c]) + 0.01);
-          float term = static_cast<float>(s);
-          terms.push_back(std::isnan(term) ? -std::numeric_limits<float>::infinity() : term);
-        }
-    total = total + logSumExp(terms);
-  }
-  return total / static_cast<float>(used);
-}
-
 TEST(ParentPairScorer, MatchesTheFormulaAndTheFatherScore) {
   const int numSites = 40;
   Sites sites = sitesWithFrequencies(numSites);
@@ -127,8 +97,8 @@ TEST(ParentPairScorer, MatchesTheFormulaAndTheFatherScore) {
         int used = -1, expectedUsed = -2;
         float actual = ParentPairScorer::score(loaded.scorer, loaded.loci(a), loaded.loci(b), loaded.loci(child),
                                                numSites, useMissingParent, used);
-        float expected = referencePairScore(logLoci(samples[a]), logLoci(samples[b]), logLoci(samples[child]),
-                                            refFreqs, useMissingParent, expectedUsed);
+        float expected = testsupport::referenceParentPairScore(logLoci(samples[a]), logLoci(samples[b]), logLoci(samples[child]),
+                                                                 refFreqs, useMissingParent, expectedUsed);
         EXPECT_EQ(expectedUsed, used) << a << "," << b;
         EXPECT_TRUE(sameBits(expected, actual) || (std::isnan(expected) && std::isnan(actual)))
             << a << "," << b << ": " << expected << " vs " << actual;

@@ -28,6 +28,29 @@ float logSumExp(const std::vector<float>& x) {
   return static_cast<float>(std::log(static_cast<double>(sum)) + max);
 }
 
+namespace {
+
+/** log of the sum of the 27 trio terms of one site; a missing parent follows the Hardy-Weinberg frequencies. */
+float siteScore(const LogLocus& mother, const LogLocus& father, const LogLocus& child, float p) {
+  float q[3] = {p * p, (1 - p) * (p + p), (1 - p) * (1 - p)};
+  auto entry = [&](const LogLocus& parent, int g) {
+    return parent.missing ? static_cast<float>(std::log(static_cast<double>(q[g]))) : parent.entries[g];
+  };
+  std::vector<float> terms;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      for (int c = 0; c < 3; ++c) {
+        float sum = (entry(mother, a) + entry(father, b)) + child.entries[c];
+        double s = static_cast<double>(sum) + std::log(mendel(a, b, c) + 0.01);
+        s = s - std::log(static_cast<double>(q[c]) + 0.01);
+        float term = static_cast<float>(s);
+        terms.push_back(std::isnan(term) ? -std::numeric_limits<float>::infinity() : term);
+      }
+  return logSumExp(terms);
+}
+
+}  // namespace
+
 float referenceScore(const std::vector<LogLocus>& mother, const std::vector<LogLocus>& child,
                      const std::vector<LogLocus>& father, const std::vector<float>& refFreqs, bool useMotherMissing,
                      int& used) {
@@ -38,20 +61,23 @@ float referenceScore(const std::vector<LogLocus>& mother, const std::vector<LogL
   for (size_t j = 0; j < mother.size(); ++j) {
     if (father[j].missing || child[j].missing || (mother[j].missing && !useMotherMissing)) continue;
     ++used;
-    float p = refFreqs[j];
-    float q[3] = {p * p, (1 - p) * (p + p), (1 - p) * (1 - p)};
-    std::vector<float> terms;
-    for (int a = 0; a < 3; ++a)
-      for (int b = 0; b < 3; ++b)
-        for (int c = 0; c < 3; ++c) {
-          float m = mother[j].missing ? static_cast<float>(std::log(static_cast<double>(q[a]))) : mother[j].entries[a];
-          float sum = (m + father[j].entries[b]) + child[j].entries[c];
-          double s = static_cast<double>(sum) + std::log(mendel(a, b, c) + 0.01);
-          s = s - std::log(static_cast<double>(q[c]) + 0.01);
-          float term = static_cast<float>(s);
-          terms.push_back(std::isnan(term) ? -std::numeric_limits<float>::infinity() : term);
-        }
-    total = total + logSumExp(terms);
+    total = total + siteScore(mother[j], father[j], child[j], refFreqs[j]);
+  }
+  return total / static_cast<float>(used);
+}
+
+float referenceParentPairScore(const std::vector<LogLocus>& first, const std::vector<LogLocus>& second,
+                               const std::vector<LogLocus>& child, const std::vector<float>& refFreqs,
+                               bool useMissingParent, int& used) {
+  if (first.size() != child.size() || second.size() != child.size() || refFreqs.size() < child.size())
+    throw std::invalid_argument("referenceParentPairScore: the individuals and frequencies differ in their numbers of sites");
+  used = 0;
+  float total = 0;
+  for (size_t j = 0; j < child.size(); ++j) {
+    if (child[j].missing || (first[j].missing && second[j].missing)) continue;
+    if (!useMissingParent && (first[j].missing || second[j].missing)) continue;
+    ++used;
+    total = total + siteScore(first[j], second[j], child[j], refFreqs[j]);
   }
   return total / static_cast<float>(used);
 }

@@ -34,6 +34,18 @@ float referenceScore(const std::vector<LogLocus>& mother, const std::vector<LogL
                      int& used);
 
 /**
+ * The score of two candidates as the parents of a child: the father score's site terms with first in the
+ * mother's place and second in the father's. A site is usable where the child is present and both
+ * candidates are, or, with useMissingParent, at least one of them; a missing candidate's genotype then
+ * follows the Hardy-Weinberg frequencies.
+ * @param used set to the number of usable sites
+ * @return the score; NaN where no site is usable
+ */
+float referenceParentPairScore(const std::vector<LogLocus>& first, const std::vector<LogLocus>& second,
+                               const std::vector<LogLocus>& child, const std::vector<float>& refFreqs,
+                               bool useMissingParent, int& used);
+
+/**
  * The similarity of two individuals: over the sites where both are present, the mean probability that
  * both carry the same genotype. @return NaN where no site is shared.
  */
