@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   std::ostringstream lines;
   CandidatePairs allPairs(candidates.size(), [](int, int) { return true; });
   BothParentsInference inference(candidates, scorer, allPairs, settings, lines);
-  KESTO::Vector<int> sampleSizes;
+  SampleSizeTally sampleSizes;
   start = std::chrono::steady_clock::now();
   inference.inferChild(*(*population)[n - 1], sampleSizes);
   std::printf("inference of one child, %d thread(s), ranking included: %.3f s\n", settings.threads, secondsSince(start));

@@ -7,13 +7,13 @@
 #include <limits>
 #include <memory>
 
-#include "KESTO/Comparator.h"
 #include "KESTO/Constants.h"
 #include "KESTO/FileError.h"
 #include "KESTO/InternalError.h"
 #include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
-#include "KESTO/VectorSorter.h"
+#include "kinora/BothParentsInference.h"
+#include "kinora/HitRanking.h"
 #include "kinora/PairRecordReader.h"
 #include "kinora/RelationshipMode.h"
 #include "kinora/SimilarityScorer.h"
@@ -48,16 +48,6 @@ bool looksLikeVcf(const KESTO::String& fileName) {
   return got == 12 && std::string(start, 12) == "##fileformat";
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-/** Orders hits by score only. */
-class PairComp : public KESTO::Comparator<Hit> {
-public:
-  bool equal(Hit& a, Hit& b) override { return a.score == b.score; }
-  bool greater(Hit& a, Hit& b) override { return a.score > b.score; }
-  bool less(Hit& a, Hit& b) override { return a.score < b.score; }
-};
-#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -250,7 +240,7 @@ void Application::infer(Individual& mother, Individual& child, Population& popul
   scores.reserve(result.hits.size());
   for (const Hit& hit : result.hits) scores.push_back(hit.score);
   result.logSum = KESTO::sumLogProbs(scores);
-  sortHits(result.hits);
+  sortHitsDescending(result.hits);
   if (!result.hits.empty() && static_cast<float>(result.hits[0].count) < 0) INTERNAL_ERROR("kinora");
   result.margin = result.hits.size() >= 2 ? result.hits[0].score - result.hits[1].score : NOT_A_NUMBER;
   result.significance = NOT_A_NUMBER;
@@ -351,12 +341,6 @@ const SiteValueCodes& Application::getSiteValueCodes() {
   return *siteValueCodes;
 }
 
-void Application::sortHits(KESTO::Vector<Hit>& hits) {
-  PairComp comparator;
-  KESTO::VectorSorter<Hit> sorter(hits, comparator);
-  sorter.sortDescendInPlace();
-}
-
 float Application::computeJoint(Individual& mother, Individual& child, Individual& father, int& lociUsed) {
   lociUsed = 0;
   if (!areEligibleMates(mother.getID(), father.getID()))
@@ -383,21 +367,25 @@ float Application::getBackgroundFreq(Allele genotype, int site) {
 }
 
 void Application::inferBothParents(const KESTO::String& filename, KinReader& reader) {
+  if (options.simulationCount != 0)
+    std::cerr << "kinora: -n is not offered with -b; the result lines have no significance column" << std::endl;
   std::ifstream in;
   openInput(in, filename);
-  while (true) {
-    std::unique_ptr<Individual> child(reader.loadIndividual(in));
-    if (!child) break;
-    child->logify();
-    inferBoth(*child, population);
-  }
+  BothParentsInference::Settings settings;
+  settings.useMissingParent = options.useMotherMissing;
+  settings.posteriorLines = options.emitPosteriors ? NUM_CONTENDERS : 0;
+  BothParentsInference inference(population, scorer, candidateParentPairs(), settings, std::cout);
+  inference.inferChildren(in, reader, options.first, options.last, sampleSizes);
   checkRead(in, filename);
   std::cout << "#mean sample size: " << sampleSizes.mean() << std::endl;
   writeSampleSizes();
 }
 
-void Application::inferBoth(Individual&, Population&) {
-  INTERNAL_ERROR("kinora");
+// A list names its pairs by ID, so a member is looked up as its ID is.
+CandidatePairs Application::candidateParentPairs() const {
+  if (!eligible.hasList()) return CandidatePairs(population.size(), [](int, int) { return true; });
+  return CandidatePairs(population.size(),
+                        [this](int i, int j) { return eligible.allows(indexOfMember[i], indexOfMember[j]); });
 }
 
 void Application::outputSimilarityScore(const KESTO::String&, KinReader&) {

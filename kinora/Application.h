@@ -11,6 +11,7 @@
 #include "KESTO/StringMap.h"
 #include "KESTO/Vector.h"
 #include "KESTO/WorkerPool.h"
+#include "kinora/CandidatePairs.h"
 #include "kinora/Hit.h"
 #include "kinora/JointScorer.h"
 #include "kinora/MateEligibility.h"
@@ -91,10 +92,12 @@ public:
   /** @return the Hardy-Weinberg frequency of genotype at site. */
   float getBackgroundFreq(Allele genotype, int site);
 
-  /** Reads children one by one and hands each to inferBoth, then prints the mean sample size. */
+  /**
+   * Both-parents driver: ranks the candidate parent pairs of each child of
+   * the file (individual records, the records first..last), then prints the
+   * mean sample size.
+   */
   void inferBothParents(const KESTO::String& filename, KinReader& reader);
-  /** Both-parents inference is not available: reports an internal error. */
-  [[noreturn]] void inferBoth(Individual& child, Population& population);
 
   /** Prints the similarity of every ordered pair of the population, one row per individual. */
   void outputSimilarityScore(const KESTO::String& filename, KinReader& reader);
@@ -178,8 +181,8 @@ private:
   void collectHitsShared(Individual& mother, Individual& child, KESTO::Vector<Hit>& hits);
   /** Score of candidateIndex, after the caller checked it is usable; records its loci count. */
   float scoreCandidate(Individual& mother, Individual& child, Individual& candidate, int& lociUsed);
-  /** Sorts hits by descending score; equal scores in the order of the pivot draws. */
-  static void sortHits(KESTO::Vector<Hit>& hits);
+  /** @return the pairs of members that may be a child's parents: all, or those the list allows. */
+  CandidatePairs candidateParentPairs() const;
   /**
    * Calls visit(i, j) for every usable candidate i of the pair, in
    * population order, and every locus j usable for it, in locus order (the

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "KESTO/InternalError.h"
+#include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
 #include "kinora/HitRanking.h"
 
@@ -36,7 +37,7 @@ BothParentsInference::BothParentsInference(const Population& population, const J
 }
 
 void BothParentsInference::inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                                         KESTO::Vector<int>& sampleSizes) {
+                                         SampleSizeTally& sampleSizes) {
   for (long long recordIndex = 0; recordIndex <= last; ++recordIndex) {
     std::unique_ptr<Individual> child(reader.loadIndividual(in));
     if (!child) return;
@@ -54,7 +55,7 @@ void BothParentsInference::checkChildLoci(const Individual& child, long long rec
         numLoci + " loci, but the population has " + numSites;
 }
 
-void BothParentsInference::inferChild(const Individual& child, KESTO::Vector<int>& sampleSizes) {
+void BothParentsInference::inferChild(const Individual& child, SampleSizeTally& sampleSizes) {
   scan.scan(child.getGenotype().data(), totals.data(), counts.data());
   collectHits(child, sampleSizes);
   float logSum = KESTO::sumLogProbs(totals.data(), static_cast<int>(hits.size()));
@@ -63,7 +64,7 @@ void BothParentsInference::inferChild(const Individual& child, KESTO::Vector<int
 }
 
 // The finite scores are packed to the front of totals, in pair order, for the posterior's log-sum.
-void BothParentsInference::collectHits(const Individual& child, KESTO::Vector<int>& sampleSizes) {
+void BothParentsInference::collectHits(const Individual& child, SampleSizeTally& sampleSizes) {
   int n = population.size();
   isChild.assign(n, 0);
   for (int i = 0; i < n; ++i) isChild[i] = population[i]->getID() == child.getID();
@@ -72,7 +73,7 @@ void BothParentsInference::collectHits(const Individual& child, KESTO::Vector<in
     if (isChild[i]) continue;
     for (long p = pairs.rowBegin(i); p < pairs.rowBegin(i + 1); ++p) {
       if (isChild[pairs.second(p)]) continue;
-      sampleSizes.push_back(counts[p]);
+      sampleSizes.add(counts[p]);
       float score = totals[p] / static_cast<float>(counts[p]);
       if (!std::isfinite(score)) continue;
       totals[hits.size()] = score;
@@ -87,7 +88,7 @@ void BothParentsInference::writeResult(const Individual& child, float logSum) {
     out << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE;
   } else {
     const Hit& best = hits[0];
-    float posterior = static_cast<float>(std::exp(static_cast<double>(best.score - logSum)));
+    float posterior = KESTO::expNarrowed(best.score - logSum);
     writePairIds(best.index);
     out << '\t' << static_cast<double>(posterior) << '\t' << static_cast<double>(static_cast<float>(best.count));
   }

@@ -11,6 +11,7 @@
 #include "kinora/JointScorer.h"
 #include "kinora/PairValueCodes.h"
 #include "kinora/ParentPairScan.h"
+#include "kinora/SampleSizeTally.h"
 #include "model/Individual.h"
 #include "model/Population.h"
 #include "popfile/KinReader.h"
@@ -44,15 +45,15 @@ public:
    * stops after index last.
    */
   void inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                     KESTO::Vector<int>& sampleSizes);
+                     SampleSizeTally& sampleSizes);
 
   /** Ranks the candidate pairs of child (log scale) and writes its lines; appends
    *  each candidate pair's number of sites used to sampleSizes. */
-  void inferChild(const Individual& child, KESTO::Vector<int>& sampleSizes);
+  void inferChild(const Individual& child, SampleSizeTally& sampleSizes);
 
 private:
   void checkChildLoci(const Individual& child, long long recordIndex) const;
-  void collectHits(const Individual& child, KESTO::Vector<int>& sampleSizes);
+  void collectHits(const Individual& child, SampleSizeTally& sampleSizes);
   void writeResult(const Individual& child, float logSum);
   void writePairIds(long pair);
 

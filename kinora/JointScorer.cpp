@@ -60,8 +60,14 @@ float JointScorer::scoreSiteAt(int site, const Locus& mother, const float father
                                float terms[27]) const {
   const float childEntries[3] = {child[0], child[1], child[2]};
   const float motherEntries[3] = {mother[0], mother[1], mother[2]};
-  const float* motherTerms = mother.isMissing() ? &logBackground[3 * site] : motherEntries;
-  return scoreSite(motherTerms, father, childEntries, logTransmission, &logShiftedBackground[3 * site], terms);
+  return scoreParentsAt(site, mother.isMissing() ? nullptr : motherEntries, father, childEntries, terms);
+}
+
+float JointScorer::scoreParentsAt(int site, const float* mother, const float* father, const float child[3],
+                                  float terms[27]) const {
+  const float* background = &logBackground[3 * site];
+  return scoreSite(mother ? mother : background, father ? father : background, child, logTransmission,
+                   &logShiftedBackground[3 * site], terms);
 }
 
 float JointScorer::score(const Locus* mother, const Locus* child, const Locus* father, int numLoci,

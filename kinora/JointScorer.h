@@ -45,6 +45,13 @@ public:
    */
   float scoreSiteAt(int site, const Locus& mother, const float father[3], const Locus& child, float terms[27]) const;
 
+  /**
+   * scoreSite at site with that site's logarithms; a parent given as null
+   * (no data) is weighed by the site's background genotype frequencies, as a
+   * missing mother is in score. site must be below getNumSites().
+   */
+  float scoreParentsAt(int site, const float* mother, const float* father, const float child[3], float terms[27]) const;
+
   /** Whether a site enters a candidate's score: the candidate and the child
    *  have data, and so has the mother unless sites she lacks are used. */
   static bool isUsableSite(const Locus& mother, const Locus& child, const Locus& candidate,

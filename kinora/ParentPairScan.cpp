@@ -129,7 +129,7 @@ void ParentPairScan::fillTables(const Locus* child, size_t begin, size_t end) {
     float* table = &tables[tableStart[s]];
     const float childEntries[3] = {child[j][0], child[j][1], child[j][2]};
     for (int x = 0; x < k; ++x) {
-      const float* first = x == PairValueCodes::MISSING ? scorer.getLogBackground(j) : codes.entries(j, x);
+      const float* first = x == PairValueCodes::MISSING ? nullptr : codes.entries(j, x);
       for (int y = 0; y < k; ++y) {
         bool bothPresent = x != PairValueCodes::MISSING && y != PairValueCodes::MISSING;
         bool onePresent = x != PairValueCodes::MISSING || y != PairValueCodes::MISSING;
@@ -137,9 +137,8 @@ void ParentPairScan::fillTables(const Locus* child, size_t begin, size_t end) {
           table[x * k + y] = 0.0f;
           continue;
         }
-        const float* second = y == PairValueCodes::MISSING ? scorer.getLogBackground(j) : codes.entries(j, y);
-        table[x * k + y] = JointScorer::scoreSite(first, second, childEntries, scorer.getLogTransmission(),
-                                                  scorer.getLogShiftedBackground(j), terms);
+        const float* second = y == PairValueCodes::MISSING ? nullptr : codes.entries(j, y);
+        table[x * k + y] = scorer.scoreParentsAt(j, first, second, childEntries, terms);
       }
     }
   }

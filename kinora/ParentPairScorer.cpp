@@ -2,9 +2,9 @@
 
 namespace {
 
-/** The three entries of locus, or the site's log background frequencies when it is missing. */
-const float* entriesOrBackground(const JointScorer& scorer, const Locus& locus, int site, float entries[3]) {
-  if (locus.isMissing()) return scorer.getLogBackground(site);
+/** The three entries of locus copied to entries, or null when it is missing. */
+const float* entriesOf(const Locus& locus, float entries[3]) {
+  if (locus.isMissing()) return nullptr;
   for (int k = 0; k < 3; ++k) entries[k] = locus[k];
   return entries;
 }
@@ -15,9 +15,8 @@ float ParentPairScorer::scoreSite(const JointScorer& scorer, const Locus& first,
                                   const Locus& child, int site, float terms[27]) {
   float firstEntries[3], secondEntries[3];
   const float childEntries[3] = {child[0], child[1], child[2]};
-  return JointScorer::scoreSite(entriesOrBackground(scorer, first, site, firstEntries),
-                                entriesOrBackground(scorer, second, site, secondEntries), childEntries,
-                                scorer.getLogTransmission(), scorer.getLogShiftedBackground(site), terms);
+  return scorer.scoreParentsAt(site, entriesOf(first, firstEntries), entriesOf(second, secondEntries), childEntries,
+                            terms);
 }
 
 float ParentPairScorer::score(const JointScorer& scorer, const Locus* first, const Locus* second,

@@ -95,7 +95,10 @@ KESTO::String RunOptions::helpText() {
          "         -C N = with -L: calibration pseudo-pairs (2000)\n"
          "         -R X = with -L: recombination rate in cM per Mb (1)\n"
          "         -k X = with -L: pseudocount the population file was converted with (0.01)\n"
-         "         -d N = with -L: calibration seed (20231)\n";
+         "         -d N = with -L: calibration seed (20231)\n"
+         "  with -b: the first file holds children; -f/-l select child records,\n"
+         "         -e limits the candidate parent pairs, -m uses sites one candidate lacks;\n"
+         "         -n is not offered\n";
 }
 
 RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warnings) {

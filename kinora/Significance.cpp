@@ -13,6 +13,7 @@
 #include "KESTO/NarrowMath.h"
 #include "kinora/Application.h"
 #include "kinora/ReplicatePipeline.h"
+#include "kinora/HitRanking.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ float Application::computeDelta(Individual& mother, Individual& child, Populatio
 
 // Without a runner-up there is no margin; a missing value never counts.
 float Application::rankedMargin(KESTO::Vector<Hit>& hits) {
-  sortHits(hits);
+  sortHitsDescending(hits);
   if (!hits.empty() && hits[0].count < 0) INTERNAL_ERROR("kinora");
   if (hits.size() < 2) return NOT_A_NUMBER;
   return hits[0].score - hits[1].score;

@@ -33,14 +33,6 @@ const std::string USAGE =
     "\t\n"
     "\n";
 
-/** The text with every "nan" or "-nan" written as "NAN" (the sign of 0/0 is the machine's). */
-std::string nanAsNAN(std::string text) {
-  for (const std::string& form : {std::string("-nan"), std::string("nan")}) {
-    for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at)) text.replace(at, form.size(), "NAN");
-  }
-  return text;
-}
-
 const std::string NAN_MEAN = "\n#mean sample size: NAN\n";
 
 TEST(KinoraCommandLine, WrongArgumentCountsPrintTheUsageAndFail) {
@@ -419,25 +411,6 @@ TEST(KinoraInputFiles, PopulationWithoutIndividualsIsRejected) {
     EXPECT_EQ(c.message + "\n", result.err);
     EXPECT_EQ("", result.out) << c.message;
   }
-}
-
-TEST(KinoraBothParents, FirstChildStopsWithTheInternalError) {
-  std::string populationFile = writeFile("pop.txt", populationText(FIVE_SITES, CANDIDATES));
-  std::string children = writeFile("children.txt", "some header\n" + individualLine(CHILD));
-  RunResult result = runKinora({"-b", children, populationFile});
-  EXPECT_EQ(255, result.status);
-  const std::string prefix = "INTERNAL ERROR in kinora at line ";
-  ASSERT_EQ(0u, result.out.find(prefix)) << result.out;
-  std::string lineNumber = result.out.substr(prefix.size());
-  EXPECT_EQ(lineNumber.size() - 1, lineNumber.find_first_not_of("0123456789")) << result.out;
-  EXPECT_GT(lineNumber.size(), 1u);
-  EXPECT_EQ('\n', lineNumber.back());
-  EXPECT_EQ("exiting\n", result.err);
-
-  std::string none = writeFile("none.txt", "mother-child: no individual lines\n");
-  result = runKinora({"-b", none, populationFile});
-  EXPECT_EQ(0, result.status);
-  EXPECT_EQ("#mean sample size: NAN\n", nanAsNAN(result.out));
 }
 
 TEST(KinoraInputFiles, UnreadableFilesAreNamed) {

@@ -135,6 +135,14 @@ inline std::vector<float> refFreqsOf(const Sites& sites) {
   return freqs;
 }
 
+/** The text with every "nan" or "-nan" written as "NAN" (the sign of 0/0 is the machine's). */
+inline std::string nanAsNAN(std::string text) {
+  for (const std::string& form : {std::string("-nan"), std::string("nan")}) {
+    for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at)) text.replace(at, form.size(), "NAN");
+  }
+  return text;
+}
+
 /** A stream's default text of a double (six significant digits). */
 inline std::string text(double value) {
   std::ostringstream out;
