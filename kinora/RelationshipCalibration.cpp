@@ -2,12 +2,10 @@
 
 #include <gsl/gsl_rng.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
-#include "kinora/LinkedTransmission.h"
-#include "kinora/PseudoPairSimulator.h"
-#include "kinora/ReadObservation.h"
 #include "kinora/RelationshipRanking.h"
 #include "kinora/RelationshipScorer.h"
 
@@ -46,6 +44,7 @@ CalibrationThresholds::Outcome scorePseudoPair(RelationshipScorer& scorer, const
 }
 
 const unsigned long POOL_STREAM = 0xFFFFFFFFUL;
+const int PAIRS_PER_TASK = 16;
 
 }  // namespace
 
@@ -58,31 +57,29 @@ unsigned long RelationshipCalibration::streamSeed(unsigned long seed, unsigned l
   return static_cast<unsigned long>(z & 0xFFFFFFFFULL);
 }
 
-CalibrationThresholds RelationshipCalibration::run(const RelationshipModel& model, const std::vector<double>& altFreqs,
-                                                   const std::vector<int>& positions,
-                                                   const std::vector<const int*>& depthDonors, int candidateCount,
-                                                   const CalibrationSettings& settings) {
-  return CalibrationThresholds(
-      outcomes(model, altFreqs, positions, depthDonors, candidateCount, settings, 0, settings.pseudoPairs));
-}
-
-std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
-    const RelationshipModel& model, const std::vector<double>& altFreqs, const std::vector<int>& positions,
-    const std::vector<const int*>& depthDonors, int candidateCount, const CalibrationSettings& settings, int first,
-    int end) {
-  std::vector<Outcome> results;
-  if (candidateCount <= 0 || depthDonors.empty() || first >= end) return results;
-  LinkedTransmission transmission(positions, settings.recombinationRate);
-  ReadObservation observation(settings.readError, settings.pseudocount);
-  PseudoPairSimulator simulator(altFreqs, transmission, observation, depthDonors);
-
+RelationshipCalibration::RelationshipCalibration(const RelationshipModel& model, const std::vector<double>& altFreqs,
+                                                 const std::vector<int>& positions,
+                                                 const std::vector<const int*>& depthDonors, int candidateCount,
+                                                 const CalibrationSettings& settings)
+    : model(model),
+      altFreqs(altFreqs),
+      settings(settings),
+      candidateCount(depthDonors.empty() ? 0 : candidateCount),
+      transmission(positions, settings.recombinationRate),
+      observation(settings.readError, settings.pseudocount),
+      simulator(altFreqs, transmission, observation, depthDonors) {
+  if (this->candidateCount <= 0) return;
   // One pool of unrelated candidates serves every pseudo-pair: each pair's
   // family is drawn afresh, so the pool stays unrelated to all of them. Its
   // stream lies beyond any pseudo-pair's number.
   Generator poolGenerator = makeGenerator(streamSeed(settings.seed, POOL_STREAM));
-  std::vector<LinearGenotype> unrelated(candidateCount);
+  unrelated.resize(this->candidateCount);
   for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator.get(), individual);
+}
 
+std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(int first, int end) const {
+  std::vector<Outcome> results;
+  if (candidateCount <= 0 || first >= end) return results;
   RelationshipScorer scorer(model, altFreqs);
   PseudoPair pair;
   std::vector<RelationshipScore> scores;
@@ -92,4 +89,16 @@ std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
     results.push_back(scorePseudoPair(scorer, pair, unrelated, candidateCount, scores));
   }
   return results;
+}
+
+CalibrationThresholds RelationshipCalibration::run(KESTO::WorkerPool& workers) const {
+  const int total = candidateCount > 0 ? settings.pseudoPairs : 0;
+  const int numTasks = (total + PAIRS_PER_TASK - 1) / PAIRS_PER_TASK;
+  std::vector<std::vector<Outcome>> parts(numTasks);
+  workers.forEach(numTasks, [&](int t) {
+    parts[t] = outcomes(t * PAIRS_PER_TASK, std::min(total, (t + 1) * PAIRS_PER_TASK));
+  });
+  std::vector<Outcome> all;
+  for (const std::vector<Outcome>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return CalibrationThresholds(all);
 }

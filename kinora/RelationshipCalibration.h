@@ -1,10 +1,14 @@
 #ifndef KINORA_RELATIONSHIPCALIBRATION_H
 #define KINORA_RELATIONSHIPCALIBRATION_H
 
-#include <memory>
 #include <vector>
 
+#include "KESTO/WorkerPool.h"
 #include "kinora/CalibrationThresholds.h"
+#include "kinora/LinearGenotype.h"
+#include "kinora/LinkedTransmission.h"
+#include "kinora/PseudoPairSimulator.h"
+#include "kinora/ReadObservation.h"
 #include "kinora/RelationshipModel.h"
 
 /** What the calibration simulates; defaults are those of the command line. */
@@ -23,33 +27,43 @@ struct CalibrationSettings {
  * Learns how the statistic of the relationship mode relates to being right,
  * by scoring simulated mother-child pairs with the same code as real ones.
  * Each pseudo-pair draws from its own generator, seeded from the seed and
- * its number, so the result depends on the settings alone.
+ * its number, so the result depends on the settings alone, not on how the
+ * pseudo-pairs are shared among threads.
  */
 class RelationshipCalibration {
 public:
   typedef CalibrationThresholds::Outcome Outcome;
 
   /**
-   * @param altFreqs      the sites' ALT frequencies, also used for scoring
-   * @param positions     the sites' positions, for linked transmission
-   * @param depthDonors   per real member, one read depth per site
+   * Simulates the pool of unrelated candidates; every argument is kept by
+   * reference.
+   * @param altFreqs       the sites' ALT frequencies, also used for scoring
+   * @param positions      the sites' positions, for linked transmission
+   * @param depthDonors    per real member, one read depth per site
    * @param candidateCount candidates per pseudo-pair (the real set's size)
    */
-  static CalibrationThresholds run(const RelationshipModel& model, const std::vector<double>& altFreqs,
-                                   const std::vector<int>& positions, const std::vector<const int*>& depthDonors,
-                                   int candidateCount, const CalibrationSettings& settings);
+  RelationshipCalibration(const RelationshipModel& model, const std::vector<double>& altFreqs,
+                          const std::vector<int>& positions, const std::vector<const int*>& depthDonors,
+                          int candidateCount, const CalibrationSettings& settings);
 
-  /**
-   * The outcomes of pseudo-pairs first .. end-1 (arguments as for run).
-   * Any split of 0 .. K-1 into ranges gives the same outcomes, which is what
-   * lets threads share the work without changing the result.
-   */
-  static std::vector<Outcome> outcomes(const RelationshipModel& model, const std::vector<double>& altFreqs,
-                                       const std::vector<int>& positions, const std::vector<const int*>& depthDonors,
-                                       int candidateCount, const CalibrationSettings& settings, int first, int end);
+  /** The outcomes of pseudo-pairs first .. end-1; any split of the range gives the same ones. */
+  std::vector<Outcome> outcomes(int first, int end) const;
+
+  /** All pseudo-pairs, shared among the pool's threads. */
+  CalibrationThresholds run(KESTO::WorkerPool& workers) const;
 
   /** @return the generator seed of stream number of a run with seed. */
   static unsigned long streamSeed(unsigned long seed, unsigned long number);
+
+private:
+  const RelationshipModel& model;
+  const std::vector<double>& altFreqs;
+  const CalibrationSettings& settings;
+  int candidateCount;
+  LinkedTransmission transmission;
+  ReadObservation observation;
+  PseudoPairSimulator simulator;
+  std::vector<LinearGenotype> unrelated;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "kinora/RelationshipMode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -12,6 +13,7 @@
 namespace {
 
 const char* const NOT_AVAILABLE = "NA";
+const int CANDIDATES_PER_TASK = 8;
 
 /** A number, or NA for a NaN. */
 struct Value {
@@ -65,7 +67,13 @@ void RelationshipMode::estimateFrequencies() {
   const KESTO::Vector<float>& refFreqs = application.getRefFreqs();
   std::vector<double> start(refFreqs.size());
   for (size_t j = 0; j < refFreqs.size(); ++j) start[j] = 1.0 - static_cast<double>(refFreqs[j]);
-  altFreqs = AlleleFrequencyEM::estimate(members, start);
+  altFreqs.resize(start.size());
+  const int numSites = static_cast<int>(start.size());
+  const int sitesPerTask = 1024;
+  application.workers().forEach((numSites + sitesPerTask - 1) / sitesPerTask, [&](int t) {
+    for (int j = t * sitesPerTask; j < std::min(numSites, (t + 1) * sitesPerTask); ++j)
+      altFreqs[j] = AlleleFrequencyEM::estimateSite(members, j, start[j]);
+  });
 }
 
 int RelationshipMode::meanCandidateCount() {
@@ -94,8 +102,9 @@ void RelationshipMode::calibrate(int candidateCount) {
   for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
   const KESTO::Vector<int>& readerPositions = reader.getPositions();
   std::vector<int> positions(readerPositions.begin(), readerPositions.end());
-  thresholds.reset(new CalibrationThresholds(RelationshipCalibration::run(
-      model, altFreqs, positions, depthDonors, candidateCount, application.getOptions().calibration)));
+  RelationshipCalibration calibration(model, altFreqs, positions, depthDonors, candidateCount,
+                                      application.getOptions().calibration);
+  thresholds.reset(new CalibrationThresholds(calibration.run(application.workers())));
   strictThreshold = thresholds->threshold(STRICT_PRECISION);
   relaxedThreshold = thresholds->threshold(RELAXED_PRECISION);
 }
@@ -112,12 +121,21 @@ void RelationshipMode::inferPair(const Individual& mother, const Individual& chi
   scorer.setPair(LinearGenotype::fromLinear(mother.getGenotype()), LinearGenotype::fromLinear(child.getGenotype()));
   Population& population = application.getPopulation();
   int motherIndex = application.lookupID(mother.getID());
-  std::vector<RelationshipScore> ranked;
+  std::vector<RelationshipScore> scores;
   for (int i = 0; i < population.size(); ++i) {
     if (!application.isUsableCandidate(mother, child, motherIndex, *population[i], i)) continue;
-    RelationshipScore score;
-    score.candidate = i;
-    scorer.score(members[i], score);
+    scores.emplace_back();
+    scores.back().candidate = i;
+  }
+  // Each task fills its own slots; the order of the slots never changes.
+  const int numTasks = (static_cast<int>(scores.size()) + CANDIDATES_PER_TASK - 1) / CANDIDATES_PER_TASK;
+  application.workers().forEach(numTasks, [&](int t) {
+    const size_t end = std::min(scores.size(), static_cast<size_t>(t + 1) * CANDIDATES_PER_TASK);
+    for (size_t s = static_cast<size_t>(t) * CANDIDATES_PER_TASK; s < end; ++s)
+      scorer.score(members[scores[s].candidate], scores[s]);
+  });
+  std::vector<RelationshipScore> ranked;
+  for (const RelationshipScore& score : scores) {
     application.getSampleSizes().add(score.sites);
     if (score.sites > 0) ranked.push_back(score);
   }

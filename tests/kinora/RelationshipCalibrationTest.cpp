@@ -87,7 +87,9 @@ protected:
     CalibrationSettings settings;
     settings.pseudoPairs = 60;
     settings.seed = seed;
-    return RelationshipCalibration::run(RelationshipModel(0.01), freqs, positions, donors, 6, settings);
+    RelationshipModel model(0.01);
+    KESTO::WorkerPool workers(1);
+    return RelationshipCalibration(model, freqs, positions, donors, 6, settings).run(workers);
   }
 };
 
@@ -114,9 +116,8 @@ TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
   CalibrationSettings settings;
   settings.pseudoPairs = 30;
   RelationshipModel model(0.01);
-  auto part = [&](int first, int end) {
-    return RelationshipCalibration::outcomes(model, freqs, positions, donors, 6, settings, first, end);
-  };
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, settings);
+  auto part = [&](int first, int end) { return calibration.outcomes(first, end); };
   std::vector<CalibrationThresholds::Outcome> whole = part(0, 30), pieces = part(0, 7);
   for (auto range : {std::make_pair(7, 8), std::make_pair(8, 30)}) {
     std::vector<CalibrationThresholds::Outcome> piece = part(range.first, range.second);
@@ -128,6 +129,26 @@ TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
     EXPECT_EQ(whole[k].stat, pieces[k].stat) << k;
     EXPECT_EQ(whole[k].right, pieces[k].right) << k;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
+  CalibrationSettings settings;
+  settings.pseudoPairs = 70;
+  RelationshipModel model(0.01);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, settings);
+  KESTO::WorkerPool one(1), three(3);
+  CalibrationThresholds single = calibration.run(one), threaded = calibration.run(three);
+  ASSERT_EQ(single.getNumAssignments(), 70);
+  ASSERT_EQ(threaded.getNumAssignments(), 70);
+  for (double precision : {0.95, 0.8, 0.6}) {
+    double a = single.threshold(precision), b = threaded.threshold(precision);
+    EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << precision;
+  }
+  for (double stat = -20; stat < 40; stat += 0.25) EXPECT_EQ(single.confidence(stat), threaded.confidence(stat));
 }
 
 }  // namespace

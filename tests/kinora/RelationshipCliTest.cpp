@@ -45,7 +45,7 @@ RunResult runRelationships(const std::vector<Sample>& population, const std::vec
 const char* const COLUMNS = "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\tconfidence\tcall";
 
 TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
-  RunResult result = runRelationships(CANDIDATES, {"-p", "3"});
+  RunResult result = runRelationships(CANDIDATES, {"-p", "3", "-t", "1"});
   ASSERT_EQ(0, result.status) << result.err;
   std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), 8u) << result.out;
@@ -83,7 +83,8 @@ TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   // (5 + 5 + 4 + 4) sites over four candidates
   EXPECT_EQ(lines[7], "#mean sample size: 4.5");
 
-  RunResult again = runRelationships(CANDIDATES, {"-p", "3"});
+  // The same seed gives the same output, whatever the number of threads.
+  RunResult again = runRelationships(CANDIDATES, {"-p", "3", "-t", "3"});
   EXPECT_EQ(again.out, result.out);
 }
 
