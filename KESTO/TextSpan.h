@@ -18,6 +18,11 @@ struct TextSpan {
     return length() == n && std::memcmp(begin, text, n) == 0;
   }
   std::string text() const { return std::string(begin, end); }
+  /** @return the span up to its first NUL: the text a C-string tokenizer sees. */
+  TextSpan untilNul() const {
+    const void* nul = std::memchr(begin, '\0', length());
+    return TextSpan{begin, nul != nullptr ? static_cast<const char*>(nul) : end};
+  }
 };
 
 }  // namespace KESTO

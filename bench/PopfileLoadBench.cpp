@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -59,10 +60,11 @@ double readLinesOnly(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_popfile <population.kin>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: bench_popfile <population.kin> [threads]\n");
     return 255;
   }
+  const int threads = argc == 3 ? std::atoi(argv[2]) : 1;
   try {
     readLinesOnly(argv[1]);  // warms the page cache
     const Stopwatch linesWatch;
@@ -71,9 +73,10 @@ int main(int argc, char** argv) {
     const long baselineKiB = usage().ru_maxrss;
 
     KinReader reader;
+    reader.setThreads(threads);
     const Stopwatch loadWatch;
     Population* population = reader.loadPopulation(KESTO::String(argv[1]));
-    report("KinReader load:", megabytes, loadWatch);
+    report(threads == 1 ? "KinReader load:" : "KinReader load, threads:", megabytes, loadWatch);
 
     const double individualSites =
         static_cast<double>(population->size()) * (population->size() > 0 ? population->getNumLoci() : 0);

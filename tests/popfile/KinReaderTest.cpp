@@ -1,7 +1,11 @@
 #include "popfile/KinReader.h"
 
+#include "popfile/IndividualBlockLoader.h"
+#include "popfile/LineBlockReader.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -351,7 +355,7 @@ TEST_F(KinReaderTest, FileNameErrorsNameTheFile) {
     std::string message;
   } cases[] = {
       {missing, missing + ": file does not exist"},
-      {directory, "Can't read file: " + directory},
+      {directory, "Can't read file: " + directory + " (" + std::strerror(EISDIR) + ")"},
   };
   for (const auto& c : cases) {
     try {
@@ -359,6 +363,33 @@ TEST_F(KinReaderTest, FileNameErrorsNameTheFile) {
       ADD_FAILURE() << "no error for " << c.name;
     } catch (const KESTO::String& message) {
       EXPECT_EQ(c.message, message);
+    }
+  }
+}
+
+TEST_F(KinReaderTest, LinesLongerThanTheBoundAreRefusedNamingFileAndLine) {
+  // one site: the bound is its floor
+  const size_t limit = KinReader::maxIndividualLineLength(1);
+  const std::string first = "individual a\t1000,0,0,1\n";
+  const std::string atLimit = "individual b\t1000,0,0,1" + std::string(limit - 23, ' ');
+  ASSERT_EQ(limit, atLimit.size());
+  const std::string tooLong = "\nindividual c\t1000,0,0,1" + std::string(limit - 22, '\t');
+  const std::string expected = " is longer than the limit of " + std::to_string(limit) + " bytes";
+  for (int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    reader.setThreads(threads);
+    EXPECT_EQ(2, load(std::string(ONE_SITE) + first + atLimit).size());
+    EXPECT_EQ("population file: line 4" + expected, loadError(std::string(ONE_SITE) + first + atLimit + tooLong));
+    EXPECT_EQ(2, populations.back()->size());
+    EXPECT_EQ("population file: line 3" + expected, loadError(std::string(ONE_SITE) + first + " " + atLimit + "\n"));
+    EXPECT_EQ(1, populations.back()->size());
+
+    TempFile file(std::string(ONE_SITE) + "\n" + atLimit + " \n");
+    try {
+      delete reader.loadPopulation(KESTO::String(file.path));
+      ADD_FAILURE() << "no error";
+    } catch (const KESTO::String& message) {
+      EXPECT_EQ(file.path + ": line 3" + expected, message);
     }
   }
 }
@@ -554,6 +585,20 @@ private:
   std::mt19937 random;
 };
 
+void expectSameReading(const Reading& expected, const Reading& actual) {
+  ASSERT_EQ(expected.error, actual.error);
+  ASSERT_EQ(expected.positions, actual.positions);
+  ASSERT_EQ(expected.refFreqs.size(), actual.refFreqs.size());
+  for (size_t s = 0; s < expected.refFreqs.size(); ++s) {
+    expectSameBits(expected.refFreqs[s], actual.refFreqs[s], "reference frequency");
+    expectSameBits(expected.qualities[s], actual.qualities[s], "quality");
+  }
+  ASSERT_EQ(expected.individuals.size(), actual.individuals.size());
+  for (size_t i = 0; i < expected.individuals.size(); ++i) {
+    expectSameIndividual(*expected.individuals[i], *actual.individuals[i]);
+  }
+}
+
 TEST(KinReaderEquivalence, InPlaceParsingReadsAsPlainFieldSplitting) {
   TrickyText tricky(20240611u);
   int errors = 0;
@@ -563,16 +608,8 @@ TEST(KinReaderEquivalence, InPlaceParsingReadsAsPlainFieldSplitting) {
     SCOPED_TRACE(text);
     const Reading expected = readPlainly(text);
     const Reading actual = readWithReader(text);
-    ASSERT_EQ(expected.error, actual.error);
-    ASSERT_EQ(expected.positions, actual.positions);
-    ASSERT_EQ(expected.refFreqs.size(), actual.refFreqs.size());
-    for (size_t s = 0; s < expected.refFreqs.size(); ++s) {
-      expectSameBits(expected.refFreqs[s], actual.refFreqs[s], "reference frequency");
-      expectSameBits(expected.qualities[s], actual.qualities[s], "quality");
-    }
-    ASSERT_EQ(expected.individuals.size(), actual.individuals.size());
+    expectSameReading(expected, actual);
     for (size_t i = 0; i < expected.individuals.size(); ++i) {
-      expectSameIndividual(*expected.individuals[i], *actual.individuals[i]);
       loci += expected.individuals[i]->getGenotype().getNumLoci();
     }
     errors += !expected.error.empty();
@@ -583,6 +620,71 @@ TEST(KinReaderEquivalence, InPlaceParsingReadsAsPlainFieldSplitting) {
   // the generated texts must exercise both outcomes
   EXPECT_GT(errors, 200);
   EXPECT_GT(loci, 2000);
+}
+
+/** The individual lines of text read in blocks of blockSize bytes on threads. */
+Reading loadInBlocks(const std::string& text, int threads, size_t blockSize, size_t maxLineLength) {
+  Reading reading;
+  std::istringstream in(text);
+  LineBlockReader lines(in, "text", maxLineLength, blockSize);
+  Population population;
+  try {
+    IndividualBlockLoader(threads).load(lines, population);
+  } catch (const KESTO::String& message) {
+    reading.error = message;
+  }
+  for (int i = 0; i < population.size(); ++i) {
+    reading.individuals.emplace_back(population[i]);
+  }
+  return reading;
+}
+
+// Tiny blocks put nearly every line in a block of its own, so that the
+// workers finish out of order and a later block's error is found first.
+TEST(KinReaderEquivalence, BlocksOnThreadsReadAsOneBlockInThisThread) {
+  TrickyText tricky(20240612u);
+  const size_t maxLineLength = 48;
+  int tooLong = 0;
+  int otherErrors = 0;
+  for (int round = 0; round < 1000; ++round) {
+    const std::string text = tricky.make();
+    SCOPED_TRACE(text);
+    const Reading expected = loadInBlocks(text, 1, LineBlockReader::BLOCK_SIZE, maxLineLength);
+    for (int threads : {1, 2, 4}) {
+      for (size_t blockSize : {1, 40}) {
+        SCOPED_TRACE("threads " + std::to_string(threads) + ", blocks of " + std::to_string(blockSize));
+        expectSameReading(expected, loadInBlocks(text, threads, blockSize, maxLineLength));
+      }
+    }
+    if (HasFailure()) {
+      return;
+    }
+    const bool lineTooLong = expected.error.find("longer than") != std::string::npos;
+    tooLong += lineTooLong;
+    otherErrors += !lineTooLong && !expected.error.empty();
+  }
+  EXPECT_GT(tooLong, 50);
+  EXPECT_GT(otherErrors, 50);
+}
+
+TEST(KinReaderThreads, SameMessageAndIndividualsWhateverTheThreadCount) {
+  for (int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    KinReader reader;
+    reader.setThreads(threads);
+    std::istringstream in(std::string(ONE_SITE) + "individual a\t1000,0,0,1\nindividual b\t1,2\n" +
+                          "individual c\t1,2,3,4,5\nindividual d\t1000,0,0,1\n");
+    Population population;
+    try {
+      reader.loadPopulation(in, population);
+      ADD_FAILURE() << "no error";
+    } catch (const KESTO::String& message) {
+      EXPECT_EQ("syntax error in .kin file: 1,2", message);
+    }
+    ASSERT_EQ(1, population.size());
+    EXPECT_EQ("a", population[0]->getID());
+    delete population[0];
+  }
 }
 
 }  // namespace
