@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the benchmarks and the
 # study workflow need. Runs apt-get update only when something is missing.
+# With --fuzz, also clang and its libFuzzer runtime, for the fuzz targets in
+# tests/fuzz.
 set -euo pipefail
 packages="build-essential cmake pkg-config libgsl-dev libgtest-dev libbenchmark-dev
           libhts-dev zlib1g-dev bcftools tabix time"
+if [ "${1:-}" = "--fuzz" ]; then
+  packages="$packages clang libclang-rt-dev"
+fi
 # The study workflow (workflow/): snakemake and, for its report, Debian's
 # python3 with matplotlib. Their recommended packages (cloud storage clients,
 # image tools, ...) are not needed.
