@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "KESTO/Vector.h"
+#include "KESTO/WorkerPool.h"
 #include "kinora/BothParentsInference.h"
 #include "kinora/CandidatePairs.h"
 #include "kinora/JointScorer.h"
-#include "kinora/PairValueCodes.h"
 #include "kinora/ParentPairScan.h"
 #include "kinora/ParentPairScorer.h"
+#include "kinora/SiteValueCodes.h"
 #include "popfile/KinReader.h"
 
 namespace {
@@ -32,9 +33,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double meanValuesPerSite(const PairValueCodes& codes) {
+double meanValuesPerSite(const SiteValueCodes& codes) {
   double sum = 0;
-  for (int j = 0; j < codes.getNumSites(); ++j) sum += codes.numValues(j);
+  for (int j = 0; j < codes.getNumSites(); ++j) sum += codes.getNumValues(j);
   return sum / codes.getNumSites();
 }
 
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < n - numChildren; ++i) candidates.add((*population)[i]);
   CandidatePairs pairs(candidates.size(), [](int, int) { return true; });
   start = std::chrono::steady_clock::now();
-  PairValueCodes codes(candidates, scorer.getNumSites());
+  KESTO::WorkerPool codingPool(threadCounts.back());
+  SiteValueCodes codes(candidates, scorer.getNumSites(), codingPool);
   std::printf("candidate pairs: %ld; %.1f values per site (missing included), coded in %.2f s\n", pairs.size(),
               meanValuesPerSite(codes), secondsSince(start));
 
@@ -96,11 +98,11 @@ int main(int argc, char** argv) {
   double oneThread = 0;
   for (int threads : threadCounts) {
     ParentPairScan scan(scorer, candidates, codes, pairs, false);
-    scan.setThreads(threads);
+    KESTO::WorkerPool pool(threads);
     start = std::chrono::steady_clock::now();
     std::clock_t cpuStart = std::clock();
     for (int c = 0; c < numChildren; ++c)
-      scan.scan((*population)[n - 1 - c]->getGenotype().data(), totals.data(), counts.data());
+      scan.scan((*population)[n - 1 - c]->getGenotype().data(), totals.data(), counts.data(), pool);
     double perChild = secondsSince(start) / numChildren;
     double cpuPerChild = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / numChildren;
     if (threads == 1) oneThread = perChild;
@@ -110,17 +112,16 @@ int main(int argc, char** argv) {
 
   // The whole inference of one child, ranking and result line included, with the last thread count.
   BothParentsInference::Settings settings;
-  settings.threads = threadCounts.back();
   std::ostringstream lines;
   CandidatePairs allPairs(candidates.size(), [](int, int) { return true; });
-  BothParentsInference inference(candidates, scorer, allPairs, settings, lines);
+  BothParentsInference inference(candidates, scorer, codes, allPairs, codingPool, settings, lines);
   SampleSizeTally sampleSizes;
   start = std::chrono::steady_clock::now();
   inference.inferChild(*(*population)[n - 1], sampleSizes);
-  std::printf("inference of one child, %d thread(s), ranking included: %.3f s\n", settings.threads, secondsSince(start));
+  std::printf("inference of one child, %d thread(s), ranking included: %.3f s\n", codingPool.size(), secondsSince(start));
 
   ParentPairScan scan(scorer, candidates, codes, pairs, false);
-  scan.scan(candidates[0]->getGenotype().data(), totals.data(), counts.data());
+  scan.scan(candidates[0]->getGenotype().data(), totals.data(), counts.data(), codingPool);
   long stride = std::max(1L, pairs.size() / 200);
   double plain = plainSecondsPerChild(scorer, candidates, pairs, totals, counts, stride);
   std::printf("plain evaluation, 1 thread: %.2f s per child (from %ld pairs; same bits as the scan); scan 1 thread is %.1fx faster\n",

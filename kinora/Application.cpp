@@ -374,7 +374,8 @@ void Application::inferBothParents(const KESTO::String& filename, KinReader& rea
   BothParentsInference::Settings settings;
   settings.useMissingParent = options.useMotherMissing;
   settings.posteriorLines = options.emitPosteriors ? NUM_CONTENDERS : 0;
-  BothParentsInference inference(population, scorer, candidateParentPairs(), settings, std::cout);
+  BothParentsInference inference(population, scorer, getSiteValueCodes(), candidateParentPairs(), workers(), settings,
+                                 std::cout);
   inference.inferChildren(in, reader, options.first, options.last, sampleSizes);
   checkRead(in, filename);
   std::cout << "#mean sample size: " << sampleSizes.mean() << std::endl;

@@ -17,13 +17,13 @@ const char* const NOT_AVAILABLE = "NA";
 }  // namespace
 
 BothParentsInference::BothParentsInference(const Population& population, const JointScorer& scorer,
-                                           CandidatePairs candidatePairs, const Settings& settings,
-                                           std::ostream& out)
+                                           const SiteValueCodes& codes, CandidatePairs candidatePairs,
+                                           KESTO::WorkerPool& pool, const Settings& settings, std::ostream& out)
     : population(population),
       pairs(std::move(candidatePairs)),
       settings(settings),
       out(out),
-      codes(population, scorer.getNumSites()),
+      pool(pool),
       scan(scorer, population, codes, pairs, settings.useMissingParent),
       numSites(scorer.getNumSites()) {
   // A hit names its pair by an int.
@@ -31,7 +31,6 @@ BothParentsInference::BothParentsInference(const Population& population, const J
     throw KESTO::String("Too many candidate pairs of parents (") + static_cast<long>(pairs.size()) +
         "); restrict them with a mating eligibility list (-e)";
   if (pairs.numIndividuals() != population.size()) INTERNAL_ERROR("kinora");
-  scan.setThreads(settings.threads);
   totals.resize(pairs.size());
   counts.resize(pairs.size());
 }
@@ -56,7 +55,7 @@ void BothParentsInference::checkChildLoci(const Individual& child, long long rec
 }
 
 void BothParentsInference::inferChild(const Individual& child, SampleSizeTally& sampleSizes) {
-  scan.scan(child.getGenotype().data(), totals.data(), counts.data());
+  scan.scan(child.getGenotype().data(), totals.data(), counts.data(), pool);
   collectHits(child, sampleSizes);
   float logSum = KESTO::sumLogProbs(totals.data(), static_cast<int>(hits.size()));
   sortHitsDescending(hits);

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "KESTO/Vector.h"
+#include "KESTO/WorkerPool.h"
 #include "kinora/CandidatePairs.h"
 #include "kinora/Hit.h"
 #include "kinora/JointScorer.h"
-#include "kinora/PairValueCodes.h"
 #include "kinora/ParentPairScan.h"
 #include "kinora/SampleSizeTally.h"
+#include "kinora/SiteValueCodes.h"
 #include "model/Individual.h"
 #include "model/Population.h"
 #include "popfile/KinReader.h"
@@ -28,15 +29,16 @@ public:
   struct Settings {
     bool useMissingParent = false;  ///< a site where one candidate lacks data is used (-m)
     int posteriorLines = 0;         ///< posterior lines of the top pairs after each result line (-p)
-    int threads = 1;
   };
 
   /**
-   * @param population  in the log scale; it, the scorer and out must outlive this object
+   * @param population  in the log scale; it, the scorer, the codes, the pool and out must outlive this object
+   * @param codes       the population's site value codes
    * @param pairs       the pairs that may have mated, over the population's indices
+   * @param pool        the threads that share each child's scan
    */
-  BothParentsInference(const Population& population, const JointScorer& scorer, CandidatePairs pairs,
-                       const Settings& settings, std::ostream& out);
+  BothParentsInference(const Population& population, const JointScorer& scorer, const SiteValueCodes& codes,
+                       CandidatePairs pairs, KESTO::WorkerPool& pool, const Settings& settings, std::ostream& out);
 
   /**
    * Reads children one by one (individual records in the population file's
@@ -61,7 +63,7 @@ private:
   CandidatePairs pairs;
   Settings settings;
   std::ostream& out;
-  PairValueCodes codes;
+  KESTO::WorkerPool& pool;
   ParentPairScan scan;
   std::vector<float> totals;  ///< per candidate pair: its score total, then its score
   std::vector<int> counts;    ///< per candidate pair: its number of usable sites

@@ -1,7 +1,6 @@
 #include "kinora/ParentPairScan.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "kinora/ParentPairScorer.h"
 
@@ -16,17 +15,19 @@ int wordsFor(int numSites) { return (numSites + 63) / 64; }
 
 }  // namespace
 
+const float* ParentPairScan::valueOf(int site, int code) const {
+  return codes.getValue(site, static_cast<SiteValueCodes::Code>(code));
+}
+
 ParentPairScan::ParentPairScan(const JointScorer& scorer, const Population& population,
-                               const PairValueCodes& codes, const CandidatePairs& pairs, bool useMissingParent)
+                               const SiteValueCodes& codes, const CandidatePairs& pairs, bool useMissingParent)
     : scorer(scorer),
       codes(codes),
       pairs(pairs),
       useMissingParent(useMissingParent),
-      numSites(codes.getNumSites()),
-      threads(1) {
+      numSites(codes.getNumSites()) {
   for (int i = 0; i < population.size(); ++i) loci.push_back(population[i]->getGenotype().data());
   buildPresence();
-  setThreads(1);
 }
 
 void ParentPairScan::buildPresence() {
@@ -38,66 +39,56 @@ void ParentPairScan::buildPresence() {
 }
 
 // Rows are handed out whole, in runs of about the same number of pairs.
-void ParentPairScan::setThreads(int count) {
-  threads = std::max(1, count);
+void ParentPairScan::shareRows(int numShares) {
+  if (static_cast<int>(rowShares.size()) == numShares + 1) return;
   int numRows = pairs.numIndividuals();
-  rowChunks.assign(1, 0);
-  for (int t = 1; t < threads; ++t) {
-    long target = pairs.size() * t / threads;
-    int row = rowChunks.back();
+  rowShares.assign(1, 0);
+  for (int t = 1; t < numShares; ++t) {
+    long target = pairs.size() * t / numShares;
+    int row = rowShares.back();
     while (row < numRows && pairs.rowBegin(row + 1) <= target) ++row;
-    rowChunks.push_back(row);
+    rowShares.push_back(row);
   }
-  rowChunks.push_back(numRows);
+  rowShares.push_back(numRows);
 }
 
-template <class Task>
-void ParentPairScan::runTasks(int numTasks, Task task) const {
-  if (numTasks <= 1) {
-    if (numTasks == 1) task(0);
-    return;
-  }
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < numTasks; ++t) helpers.emplace_back(task, t);
-  task(0);
-  for (std::thread& helper : helpers) helper.join();
-}
-
-void ParentPairScan::scan(const Locus* child, float* totals, int* counts) {
+void ParentPairScan::scan(const Locus* child, float* totals, int* counts, KESTO::WorkerPool& pool) {
+  int numShares = pool.size();
+  shareRows(numShares);
   std::fill(totals, totals + pairs.size(), 0.0f);
-  countUsableSites(child, counts);
+  pool.forEach(numShares, [&](int t) { countUsableSites(child, counts, rowShares[t], rowShares[t + 1]); });
   for (int begin = 0; begin < numSites; begin += BLOCK_SITES) {
     planBlock(child, begin, std::min(numSites, begin + BLOCK_SITES));
     size_t numBlockSites = blockSites.size();
-    runTasks(threads, [&](int t) { fillTables(child, numBlockSites * t / threads, numBlockSites * (t + 1) / threads); });
-    runTasks(threads, [&](int t) { addBlock(child, totals, rowChunks[t], rowChunks[t + 1]); });
+    pool.forEach(numShares, [&](int t) {
+      fillTables(child, numBlockSites * t / numShares, numBlockSites * (t + 1) / numShares);
+    });
+    pool.forEach(numShares, [&](int t) { addBlock(child, totals, rowShares[t], rowShares[t + 1]); });
   }
 }
 
-void ParentPairScan::countUsableSites(const Locus* child, int* counts) const {
+void ParentPairScan::countUsableSites(const Locus* child, int* counts, int firstRow, int endRow) const {
   int words = wordsFor(numSites);
   std::vector<std::uint64_t> childBits(words, 0);
   for (int j = 0; j < numSites; ++j)
     if (!child[j].isMissing()) childBits[j / 64] |= std::uint64_t(1) << (j % 64);
-  runTasks(threads, [&](int t) {
-    for (int i = rowChunks[t]; i < rowChunks[t + 1]; ++i) {
-      const std::uint64_t* first = &presence[static_cast<size_t>(i) * words];
-      for (long p = pairs.rowBegin(i); p < pairs.rowBegin(i + 1); ++p) {
-        const std::uint64_t* second = &presence[static_cast<size_t>(pairs.second(p)) * words];
-        int count = 0;
-        for (int w = 0; w < words; ++w) {
-          std::uint64_t parents = useMissingParent ? (first[w] | second[w]) : (first[w] & second[w]);
-          count += __builtin_popcountll(childBits[w] & parents);
-        }
-        counts[p] = count;
+  for (int i = firstRow; i < endRow; ++i) {
+    const std::uint64_t* first = &presence[static_cast<size_t>(i) * words];
+    for (long p = pairs.rowBegin(i); p < pairs.rowBegin(i + 1); ++p) {
+      const std::uint64_t* second = &presence[static_cast<size_t>(pairs.second(p)) * words];
+      int count = 0;
+      for (int w = 0; w < words; ++w) {
+        std::uint64_t parents = useMissingParent ? (first[w] | second[w]) : (first[w] & second[w]);
+        count += __builtin_popcountll(childBits[w] & parents);
       }
+      counts[p] = count;
     }
-  });
+  }
 }
 
 bool ParentPairScan::usesTable(int site) const {
-  int k = codes.numValues(site);
-  return codes.hasCodes(site) && k * k <= TABLE_CAP;
+  int k = codes.getNumValues(site);
+  return codes.isCoded(site) && k * k <= TABLE_CAP;
 }
 
 void ParentPairScan::planBlock(const Locus* child, int begin, int end) {
@@ -112,7 +103,7 @@ void ParentPairScan::planBlock(const Locus* child, int begin, int end) {
       continue;
     }
     tableStart.push_back(size);
-    size += static_cast<long>(codes.numValues(j)) * codes.numValues(j);
+    size += static_cast<long>(codes.getNumValues(j)) * codes.getNumValues(j);
   }
   if (static_cast<long>(tables.size()) < size) tables.resize(size);
 }
@@ -125,19 +116,19 @@ void ParentPairScan::fillTables(const Locus* child, size_t begin, size_t end) {
   for (size_t s = begin; s < end; ++s) {
     if (tableStart[s] < 0) continue;
     int j = blockSites[s];
-    int k = codes.numValues(j);
+    int k = codes.getNumValues(j);
     float* table = &tables[tableStart[s]];
     const float childEntries[3] = {child[j][0], child[j][1], child[j][2]};
     for (int x = 0; x < k; ++x) {
-      const float* first = x == PairValueCodes::MISSING ? nullptr : codes.entries(j, x);
+      const float* first = x == SiteValueCodes::MISSING ? nullptr : valueOf(j, x);
       for (int y = 0; y < k; ++y) {
-        bool bothPresent = x != PairValueCodes::MISSING && y != PairValueCodes::MISSING;
-        bool onePresent = x != PairValueCodes::MISSING || y != PairValueCodes::MISSING;
+        bool bothPresent = x != SiteValueCodes::MISSING && y != SiteValueCodes::MISSING;
+        bool onePresent = x != SiteValueCodes::MISSING || y != SiteValueCodes::MISSING;
         if (!(bothPresent || (useMissingParent && onePresent))) {
           table[x * k + y] = 0.0f;
           continue;
         }
-        const float* second = y == PairValueCodes::MISSING ? nullptr : codes.entries(j, y);
+        const float* second = y == SiteValueCodes::MISSING ? nullptr : valueOf(j, y);
         table[x * k + y] = scorer.scoreParentsAt(j, first, second, childEntries, terms);
       }
     }
@@ -155,11 +146,11 @@ void ParentPairScan::addBlock(const Locus* child, float* totals, int firstRow, i
 }
 
 void ParentPairScan::addTableSite(int site, const float* table, float* totals, int firstRow, int endRow) const {
-  const std::uint8_t* siteCodes = codes.codes(site);
+  const SiteValueCodes::Code* siteCodes = codes.getSiteCodes(site);
   const int* second = pairs.secondMemberData();
-  int k = codes.numValues(site);
+  int k = codes.getNumValues(site);
   for (int i = firstRow; i < endRow; ++i) {
-    if (!useMissingParent && siteCodes[i] == PairValueCodes::MISSING) continue;
+    if (!useMissingParent && siteCodes[i] == SiteValueCodes::MISSING) continue;
     const float* row = table + siteCodes[i] * k;
     long end = pairs.rowBegin(i + 1);
     for (long p = pairs.rowBegin(i); p < end; ++p) totals[p] = totals[p] + row[siteCodes[second[p]]];

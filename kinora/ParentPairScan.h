@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "KESTO/WorkerPool.h"
 #include "kinora/CandidatePairs.h"
 #include "kinora/JointScorer.h"
-#include "kinora/PairValueCodes.h"
+#include "kinora/SiteValueCodes.h"
 #include "model/Locus.h"
 #include "model/Population.h"
 
@@ -16,45 +17,43 @@
  * candidates' values, so the k * k combinations are evaluated with the site
  * kernel and each pair adds its entry; every pair's total still grows site
  * by site in site order, so the result equals ParentPairScorer's bit for bit.
- * Sites go in blocks: first the blocks' tables, then the pairs, each step
- * shared among the threads.
+ * Sites go in blocks: first the block's tables, then the pairs, each step
+ * shared among the threads of a pool.
  */
 class ParentPairScan {
 public:
   /** The population, scorer, codes and pairs must outlive the scan. */
-  ParentPairScan(const JointScorer& scorer, const Population& population, const PairValueCodes& codes,
+  ParentPairScan(const JointScorer& scorer, const Population& population, const SiteValueCodes& codes,
                  const CandidatePairs& pairs, bool useMissingParent);
-
-  void setThreads(int threads);
 
   /**
    * @param child   the child's loci in the log scale, one per site
    * @param totals  set to the sum of each pair's site scores over its usable sites
    * @param counts  set to each pair's number of usable sites
+   * @param pool    the threads that share the work; the result does not depend on their number
    */
-  void scan(const Locus* child, float* totals, int* counts);
+  void scan(const Locus* child, float* totals, int* counts, KESTO::WorkerPool& pool);
 
 private:
   void buildPresence();
-  void countUsableSites(const Locus* child, int* counts) const;
+  void shareRows(int numShares);
+  void countUsableSites(const Locus* child, int* counts, int firstRow, int endRow) const;
   void planBlock(const Locus* child, int begin, int end);
   void fillTables(const Locus* child, size_t begin, size_t end);
   void addBlock(const Locus* child, float* totals, int firstRow, int endRow) const;
   void addTableSite(int site, const float* table, float* totals, int firstRow, int endRow) const;
   void addDirectSite(int site, const Locus& child, float* totals, int firstRow, int endRow) const;
   bool usesTable(int site) const;
-  template <class Task>
-  void runTasks(int numTasks, Task task) const;
+  const float* valueOf(int site, int code) const;
 
   const JointScorer& scorer;
-  const PairValueCodes& codes;
+  const SiteValueCodes& codes;
   const CandidatePairs& pairs;
   bool useMissingParent;
   int numSites;
-  int threads;
   std::vector<const Locus*> loci;       ///< each individual's loci
   std::vector<std::uint64_t> presence;  ///< per individual, one bit per site with data
-  std::vector<int> rowChunks;           ///< first row of each thread's share of the pairs, then the end
+  std::vector<int> rowShares;           ///< first row of each share of the pairs, then the end
   // The current block: its sites with child data, and where each one's table starts (-1: direct).
   std::vector<int> blockSites;
   std::vector<long> tableStart;

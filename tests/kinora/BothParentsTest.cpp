@@ -16,9 +16,10 @@
 #include "kinora/BothParentsInference.h"
 #include "kinora/CandidatePairs.h"
 #include "kinora/JointScorer.h"
-#include "kinora/PairValueCodes.h"
 #include "kinora/ParentPairScan.h"
 #include "kinora/ParentPairScorer.h"
+#include "kinora/SiteValueCodes.h"
+#include "KESTO/WorkerPool.h"
 #include "popfile/KinReader.h"
 
 using namespace kinoratest;
@@ -144,17 +145,18 @@ TEST(ParentPairScan, EqualsThePlainEvaluationBitForBit) {
   CandidatePairs all(numIndividuals, [](int, int) { return true; });
   CandidatePairs some(numIndividuals, [](int i, int j) { return (i + 2 * j) % 3 != 0; });
   ASSERT_EQ(numIndividuals * (numIndividuals - 1) / 2, all.size());
-  for (int maxValues : {256, 3}) {
-    PairValueCodes codes(population, numSites, maxValues);
+  KESTO::WorkerPool onePool(1);
+  for (int maxValues : {SiteValueCodes::MAX_VALUES, 3}) {
+    SiteValueCodes codes(population, numSites, onePool, maxValues);
     for (const CandidatePairs* pairs : {&all, &some}) {
       for (bool useMissingParent : {false, true}) {
         ParentPairScan scan(loaded.scorer, population, codes, *pairs, useMissingParent);
         for (int threads : {1, 2, 3}) {
-          scan.setThreads(threads);
+          KESTO::WorkerPool pool(threads);
           std::vector<float> totals(pairs->size(), -1.0f);
           std::vector<int> counts(pairs->size(), -1);
           const int child = 1;
-          scan.scan(loaded.loci(child), totals.data(), counts.data());
+          scan.scan(loaded.loci(child), totals.data(), counts.data(), pool);
           for (long p = 0; p < pairs->size(); ++p) {
             int i = pairs->first(p), j = pairs->second(p);
             int used = -1;
@@ -170,28 +172,6 @@ TEST(ParentPairScan, EqualsThePlainEvaluationBitForBit) {
       }
     }
   }
-}
-
-TEST(PairValueCodes, EqualEntriesShareACodeAndCrowdedSitesHaveNone) {
-  Sites sites = {{"0.3", "0.5"}};
-  std::vector<Sample> samples = {{"A", {{800, 150, 50}, {100, 700, 200}}},
-                                 {"B", {{Z, 0, 0}, {200, 700, 100}}},
-                                 {"C", {{800, 150, 50}, {300, 400, 300}}},
-                                 {"D", {{100, 800, 100}, {100, 700, 200}}}};
-  LoadedPopulation loaded(sites, samples);
-  PairValueCodes codes(*loaded.population, 2);
-  ASSERT_TRUE(codes.hasCodes(0));
-  EXPECT_EQ(3, codes.numValues(0));
-  const std::uint8_t* site0 = codes.codes(0);
-  EXPECT_EQ(site0[0], site0[2]);
-  EXPECT_EQ(PairValueCodes::MISSING, site0[1]);
-  EXPECT_NE(site0[0], site0[3]);
-  EXPECT_TRUE(sameBits(std::log(0.8f), codes.entries(0, site0[0])[0]));
-  EXPECT_EQ(4, codes.numValues(1));
-
-  PairValueCodes crowded(*loaded.population, 2, 3);
-  EXPECT_TRUE(crowded.hasCodes(0));
-  EXPECT_FALSE(crowded.hasCodes(1));
 }
 
 TEST(CandidatePairs, NumbersPairsRowByRow) {
