@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include "KESTO/Constants.h"
 #include "KESTO/FileError.h"
@@ -94,7 +95,7 @@ void Application::startUp(const KESTO::String& populationFile, KinReader& reader
   checkPopulationNotEmpty(populationFile);
   checkPopulationLoci(populationFile);
   scorer.setRefFreqs(refFreqs);
-  population.logify();
+  workers().forEach(population.size(), [this](int i) { population[i]->logify(); });
   mapNames();
   if (useEligibilityList) loadEligibleMates(eligibilityFile);
 }
@@ -390,7 +391,8 @@ CandidatePairs Application::candidateParentPairs() const {
 }
 
 void Application::outputSimilarityScore(const KESTO::String&, KinReader&) {
-  SimilarityScorer similarity(population);
+  KESTO::WorkerPool& pool = workers();
+  SimilarityScorer similarity(population, &pool);
   int n = population.size();
   // Row a needs (a, b) for b < a, which earlier rows computed as (b, a):
   // keep each row from its diagonal on.
@@ -401,13 +403,27 @@ void Application::outputSimilarityScore(const KESTO::String&, KinReader&) {
     cells += static_cast<size_t>(n - a);
   }
   std::vector<float> upper(cells);
-  for (int a = 0; a < n; ++a) {
-    similarity.scoreRow(a, a, &upper[rowStart[a]]);
-    for (int b = 0; b < n; ++b) {
-      float score = b < a ? upper[rowStart[b] + (a - b)] : upper[rowStart[a] + (b - a)];
-      std::cout << static_cast<double>(score) << '\t';
-    }
-    std::cout << '\n' << std::flush;
+  // Rows are computed, then formatted, a block at a time over the threads,
+  // and written in order.
+  const int rowsPerBlock = 8 * pool.size();
+  std::vector<std::string> text(rowsPerBlock);
+  for (int blockStart = 0; blockStart < n; blockStart += rowsPerBlock) {
+    int rows = n - blockStart < rowsPerBlock ? n - blockStart : rowsPerBlock;
+    pool.forEach(rows, [&](int r) {
+      int a = blockStart + r;
+      similarity.scoreRow(a, a, &upper[rowStart[a]]);
+    });
+    pool.forEach(rows, [&](int r) {
+      int a = blockStart + r;
+      std::ostringstream row;
+      for (int b = 0; b < n; ++b) {
+        float score = b < a ? upper[rowStart[b] + (a - b)] : upper[rowStart[a] + (b - a)];
+        row << static_cast<double>(score) << '\t';
+      }
+      row << '\n';
+      text[r] = row.str();
+    });
+    for (int r = 0; r < rows; ++r) std::cout << text[r] << std::flush;
   }
 }
 

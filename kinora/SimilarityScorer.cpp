@@ -5,12 +5,17 @@
 
 #include "KESTO/NarrowMath.h"
 
-SimilarityScorer::SimilarityScorer(const Population& population)
+SimilarityScorer::SimilarityScorer(const Population& population, KESTO::WorkerPool* pool)
     : numIndividuals(population.size()),
       numLoci(numIndividuals > 0 ? population[0]->getGenotype().getNumLoci() : 0) {
   linear.resize(static_cast<size_t>(numIndividuals) * numLoci * 3);
-  for (int i = 0; i < numIndividuals; ++i)
+  auto convert = [&](int i) {
     toLinear(population[i]->getGenotype().data(), numLoci, &linear[static_cast<size_t>(i) * numLoci * 3]);
+  };
+  if (pool)
+    pool->forEach(numIndividuals, convert);
+  else
+    for (int i = 0; i < numIndividuals; ++i) convert(i);
 }
 
 void SimilarityScorer::toLinear(const Locus* loci, int n, float* out) {

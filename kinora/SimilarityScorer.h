@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "KESTO/WorkerPool.h"
 #include "model/Locus.h"
 #include "model/Population.h"
 
@@ -14,7 +15,8 @@
  */
 class SimilarityScorer {
 public:
-  explicit SimilarityScorer(const Population& population);
+  /** Converts the loci of the individuals, shared out over the threads of pool when one is given. */
+  explicit SimilarityScorer(const Population& population, KESTO::WorkerPool* pool = nullptr);
 
   int getNumIndividuals() const { return numIndividuals; }
   /** @return the similarity of individuals a and b; the same value for (b, a). */

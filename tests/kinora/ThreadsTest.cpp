@@ -156,6 +156,22 @@ TEST(Threads, FatherInferenceIsTheReferenceForEveryThreadCount) {
   }
 }
 
+TEST(Threads, SimilarityMatrixIsTheReferenceForEveryThreadCount) {
+  TiedPopulation data;
+  std::string population = writeFile("threads_population.txt", populationText(data.sites, data.members));
+  std::string expected;
+  for (const Sample& a : data.members) {
+    for (const Sample& b : data.members) expected += text(testsupport::referenceSimilarity(logLoci(a), logLoci(b))) + "\t";
+    expected += "\n";
+  }
+  for (const char* threads : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("-t ") + threads);
+    RunResult result = runKinora({"-s", "-t", threads, "unread.txt", population});
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(expected, result.out);
+  }
+}
+
 TEST(Threads, ThreadCountOutsideItsRangeIsRefused) {
   for (const char* threads : {"0", "-2", "1025"}) {
     RunResult result = runKinora({"-t", threads, "pairs.txt", "population.txt"});
