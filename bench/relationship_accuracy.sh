@@ -42,24 +42,20 @@ tally() {
 
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.1f%% (%d/%d)", 100 * a / b, a, b }'; }
 
-echo "| sites | true father first, default score | true father first, -L | father unsampled: call none | strict calls naming the true father | strict or relaxed calls naming the true father | strict threshold (median) | seconds of kinora -L per study |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| sites | true father first, default score | true father first, -L | father unsampled: call none | strict calls naming the true father | strict or relaxed calls naming the true father | strict threshold (median) |"
+echo "|---|---|---|---|---|---|---|"
 for sites in $sitesList; do
   gap=$((1000000000 / sites))
   totals=(0 0 0 0 0 0 0 0)
   defaultFirst=0
   thresholds=()
-  seconds=0
   for replicate in $(seq 1 "$replicates"); do
     "$build/tools/simpedigree" --sites "$sites" --mothers 30 --males 30 --generations 2 --linked 1 \
         --chromosomes 10 --gap "$gap" --depth "$depth" --unsampled 0.2 --seed "$replicate" \
         --vcf sim.vcf --truth truth.tsv --pairs mother-child.tsv
     "$build/genoprep/genoprep" sim.vcf 0.01 population.txt . . . > /dev/null
     "$build/tools/makepairs" -o pairs.txt mother-child.tsv population.txt 2> /dev/null
-    start=$(date +%s.%N)
     "$build/kinora/kinora" -L -C "$calibration" pairs.txt population.txt > relationships.txt
-    end=$(date +%s.%N)
-    seconds=$(awk -v s="$seconds" -v a="$start" -v b="$end" 'BEGIN { print s + b - a }')
     "$build/kinora/kinora" pairs.txt population.txt > default.txt
     read -r -a counts <<< "$(tally truth.tsv relationships.txt -L)"
     for k in 0 1 2 3 4 5 6 7; do totals[$k]=$((totals[k] + counts[k])); done
@@ -68,5 +64,5 @@ for sites in $sitesList; do
     thresholds+=("$(head -1 relationships.txt | cut -f3)")
   done
   median=$(printf '%s\n' "${thresholds[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  echo "| $sites | $(percent "$defaultFirst" "${totals[0]}") | $(percent "${totals[1]}" "${totals[0]}") | $(percent "${totals[3]}" "${totals[2]}") | $(percent "${totals[5]}" "${totals[4]}") | $(percent "${totals[7]}" "${totals[6]}") | $median | $(awk -v s="$seconds" -v r="$replicates" 'BEGIN { printf "%.0f", s / r }') |"
+  echo "| $sites | $(percent "$defaultFirst" "${totals[0]}") | $(percent "${totals[1]}" "${totals[0]}") | $(percent "${totals[3]}" "${totals[2]}") | $(percent "${totals[5]}" "${totals[4]}") | $(percent "${totals[7]}" "${totals[6]}") | $median |"
 done
