@@ -3,12 +3,12 @@
 #include <getopt.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 
+#include "KESTO/FileError.h"
 #include "tools/OutputFile.h"
 #include "tools/PairsBuilder.h"
 
@@ -18,13 +18,10 @@ const option LONG_OPTIONS[] = {{"output", required_argument, nullptr, 'o'},
                                {"help", no_argument, nullptr, 'h'},
                                {nullptr, 0, nullptr, 0}};
 
-void openInput(std::ifstream& stream, const std::string& path, const char* what) {
+void openInput(std::ifstream& stream, const std::string& path) {
   errno = 0;
   stream.open(path, std::ios::in | std::ios::binary);
-  if (!stream.is_open()) {
-    throw std::runtime_error(std::string("cannot open ") + what + " '" + path + "': " +
-                             (errno != 0 ? std::strerror(errno) : "unknown reason"));
-  }
+  if (!stream.is_open()) throw std::runtime_error(KESTO::fileError(KESTO::FileAction::Open, path, errno));
 }
 
 /** Refuses an output that would overwrite an input before it has been read. */
@@ -87,10 +84,10 @@ int MakepairsApplication::main(int argc, char** argv) {
 
   PairsBuilder builder;
   std::ifstream table;
-  openInput(table, tablePath, "table file");
+  openInput(table, tablePath);
   builder.readTable(table, tablePath);
   std::ifstream population;
-  openInput(population, populationPath, "population file");
+  openInput(population, populationPath);
   builder.indexPopulation(population, populationPath);
 
   OutputFile output(outputPath);

@@ -1,8 +1,10 @@
 #include "tools/PairsBuilder.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "KESTO/FieldCursor.h"
+#include "KESTO/FileError.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ void PairsBuilder::readTable(std::istream& table, const std::string& name) {
     offsets.emplace(fields[0], NOT_FOUND);
     offsets.emplace(fields[1], NOT_FOUND);
   }
-  if (table.bad()) throw std::runtime_error("cannot read table file " + tableName);
+  if (table.bad()) throw std::runtime_error(KESTO::fileError(KESTO::FileAction::Read, tableName, errno));
 }
 
 void PairsBuilder::indexPopulation(std::istream& population, const std::string& name) {
@@ -55,7 +57,9 @@ void PairsBuilder::indexPopulation(std::istream& population, const std::string& 
     }
     lineStart += static_cast<std::streamoff>(line.size()) + 1;
   }
-  if (population.bad()) throw std::runtime_error("cannot read population file " + populationName);
+  if (population.bad()) {
+    throw std::runtime_error(KESTO::fileError(KESTO::FileAction::Read, populationName, errno));
+  }
 }
 
 int PairsBuilder::writePairs(std::istream& population, std::ostream& out,

@@ -117,7 +117,7 @@ TEST(Simpedigree, CommandLineErrorsSayWhatIsWrong) {
       {{"simpedigree", "extra"}, "unexpected argument 'extra'"},
       {{"simpedigree", "-s", "0"}, "the number of sites (--sites) must be at least 1"},
       {{"simpedigree", "-s", "5", "-t", "/nonexistent-dir/t.tsv"},
-       "cannot open output file '/nonexistent-dir/t.tsv' for writing: No such file or directory"},
+       "Can't create file: /nonexistent-dir/t.tsv (No such file or directory)"},
   };
   for (const Case& c : cases) {
     const std::string message = errorOf<SimpedigreeApplication>(c.words);
@@ -156,9 +156,9 @@ TEST(Makepairs, UnreadableFilesAndBadCommandLinesAreErrorsNamingThem) {
   const std::string table = dir.write("t.tsv", "M1 C1\n");
   const std::string absent = dir.file("absent.txt");
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", absent, population}),
-            "cannot open table file '" + absent + "': No such file or directory");
+            "Can't open file: " + absent + " (No such file or directory)");
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", table, absent}),
-            "cannot open population file '" + absent + "': No such file or directory");
+            "Can't open file: " + absent + " (No such file or directory)");
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-o", population, table, population}),
             "output file '" + population + "' is the population file '" + population + "'");
   EXPECT_EQ(readFile(population), POPULATION);
