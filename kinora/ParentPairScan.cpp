@@ -28,6 +28,13 @@ ParentPairScan::ParentPairScan(const JointScorer& scorer, const Population& popu
       numSites(codes.getNumSites()) {
   for (int i = 0; i < population.size(); ++i) loci.push_back(population[i]->getGenotype().data());
   buildPresence();
+  std::vector<char> isSecond(population.size(), 0);
+  for (int i = 0; i < pairs.numIndividuals(); ++i) {
+    if (pairs.rowBegin(i) < pairs.rowBegin(i + 1)) firstMembers.push_back(i);
+    for (long p = pairs.rowBegin(i); p < pairs.rowBegin(i + 1); ++p) isSecond[pairs.second(p)] = 1;
+  }
+  for (int i = 0; i < population.size(); ++i)
+    if (isSecond[i]) secondMembers.push_back(i);
 }
 
 void ParentPairScan::buildPresence() {
@@ -108,23 +115,33 @@ void ParentPairScan::planBlock(const Locus* child, int begin, int end) {
   if (static_cast<long>(tables.size()) < size) tables.resize(size);
 }
 
+void ParentPairScan::markCodes(int site, const std::vector<int>& members, bool used[64]) const {
+  std::fill(used, used + 64, false);
+  const SiteValueCodes::Code* siteCodes = codes.getSiteCodes(site);
+  for (int i : members) used[siteCodes[i]] = true;
+}
+
 // Entry (x, y) is the site score with value x in the mother's place and y in
 // the father's; 0 where the pair would not use the site, which leaves a
-// total unchanged (a running total is never -0).
+// total unchanged (a running total is never -0). Combinations that no pair
+// holds (a list may pair few individuals) are left at 0 and never read.
 void ParentPairScan::fillTables(const Locus* child, size_t begin, size_t end) {
   float terms[27];
+  bool firstHolds[64], secondHolds[64];
   for (size_t s = begin; s < end; ++s) {
     if (tableStart[s] < 0) continue;
     int j = blockSites[s];
     int k = codes.getNumValues(j);
     float* table = &tables[tableStart[s]];
+    markCodes(j, firstMembers, firstHolds);
+    markCodes(j, secondMembers, secondHolds);
     const float childEntries[3] = {child[j][0], child[j][1], child[j][2]};
     for (int x = 0; x < k; ++x) {
       const float* first = x == SiteValueCodes::MISSING ? nullptr : valueOf(j, x);
       for (int y = 0; y < k; ++y) {
         bool bothPresent = x != SiteValueCodes::MISSING && y != SiteValueCodes::MISSING;
         bool onePresent = x != SiteValueCodes::MISSING || y != SiteValueCodes::MISSING;
-        if (!(bothPresent || (useMissingParent && onePresent))) {
+        if (!(bothPresent || (useMissingParent && onePresent)) || !firstHolds[x] || !secondHolds[y]) {
           table[x * k + y] = 0.0f;
           continue;
         }

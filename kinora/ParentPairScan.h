@@ -40,6 +40,8 @@ private:
   void countUsableSites(const Locus* child, int* counts, int firstRow, int endRow) const;
   void planBlock(const Locus* child, int begin, int end);
   void fillTables(const Locus* child, size_t begin, size_t end);
+  /** Sets used[c] for every code c that one of members holds at site (c < 64). */
+  void markCodes(int site, const std::vector<int>& members, bool used[64]) const;
   void addBlock(const Locus* child, float* totals, int firstRow, int endRow) const;
   void addTableSite(int site, const float* table, float* totals, int firstRow, int endRow) const;
   void addDirectSite(int site, const Locus& child, float* totals, int firstRow, int endRow) const;
@@ -54,6 +56,8 @@ private:
   std::vector<const Locus*> loci;       ///< each individual's loci
   std::vector<std::uint64_t> presence;  ///< per individual, one bit per site with data
   std::vector<int> rowShares;           ///< first row of each share of the pairs, then the end
+  std::vector<int> firstMembers;        ///< individuals that are the first member of some pair
+  std::vector<int> secondMembers;       ///< individuals that are the second member of some pair
   // The current block: its sites with child data, and where each one's table starts (-1: direct).
   std::vector<int> blockSites;
   std::vector<long> tableStart;

@@ -23,6 +23,7 @@ using testsupport::ScratchDirectory;
 struct Truth {
   std::string father;
   bool fatherSampled;
+  std::string mother;
 };
 
 /** One result line of kinora: mother, child, best, posterior, loci, margin. */
@@ -46,7 +47,7 @@ std::map<std::string, Truth> readTruth(const std::string& text) {
   for (const std::string& line : splitAt(text, '\n')) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> fields = splitAt(line, '\t');
-    if (fields.size() == 4) truth[fields[1]] = Truth{fields[2], fields[3] == "yes"};
+    if (fields.size() == 4) truth[fields[1]] = Truth{fields[2], fields[3] == "yes", fields[0]};
   }
   return truth;
 }
@@ -166,6 +167,86 @@ TEST_F(EndToEnd, EligibilityListLeavesOnlyMalesAsCandidates) {
   tally.print("mates from the list");
   for (const Result& result : results) EXPECT_EQ(result.best.rfind("male", 0), 0u) << result.child;
   EXPECT_GE(tally.shareFound(), 0.95);
+}
+
+/** The individual lines of the children in a population file: the children file of -b. */
+std::string childrenOf(const std::string& population) {
+  std::string children;
+  for (const std::string& line : splitAt(population, '\n'))
+    if (line.rfind("individual child", 0) == 0) children += line + "\n";
+  return children;
+}
+
+/** An individual line named emptygenotype with every locus of the first individual's line missing. */
+std::string emptygenotypeLine(const std::string& population) {
+  for (const std::string& line : splitAt(population, '\n')) {
+    if (line.rfind("individual", 0) != 0) continue;
+    std::string empty = "individual emptygenotype";
+    std::vector<std::string> fields = splitAt(line, '\t');
+    for (size_t i = 1; i < fields.size(); ++i) empty += fields[i].empty() ? "\t" : "\tZ";
+    return empty + "\n";
+  }
+  return "";
+}
+
+/** How the best pairs of a kinora -b run compare with the true parents. */
+struct BothParentsTally {
+  int sampledFathers = 0;
+  int parentsFound = 0;
+  int unsampledFathers = 0;
+  int motherWithEmpty = 0;
+
+  BothParentsTally(const std::map<std::string, Truth>& truth, const std::string& output) {
+    for (const std::string& line : splitAt(output, '\n')) {
+      std::vector<std::string> fields = splitAt(line, '\t');
+      if (fields.size() != 6 || fields[0].empty() || fields[0][0] == '#') continue;
+      const Truth& parents = truth.at(fields[0]);
+      // Mothers come before males in the population, so the mother is named first.
+      bool motherFirst = fields[1] == parents.mother;
+      if (parents.fatherSampled) {
+        ++sampledFathers;
+        if (motherFirst && fields[2] == parents.father) ++parentsFound;
+      } else {
+        ++unsampledFathers;
+        if (motherFirst && fields[2] == "emptygenotype") ++motherWithEmpty;
+      }
+    }
+  }
+
+  double shareFound() const { return sampledFathers ? double(parentsFound) / sampledFathers : 0; }
+
+  void print(const std::string& title) const {
+    std::cout << title << ": true parents best in " << parentsFound << " of " << sampledFathers
+              << " children whose father is sampled (" << 100 * shareFound() << "%); of " << unsampledFathers
+              << " children with an unsampled father, the best pair is the mother with emptygenotype in "
+              << motherWithEmpty << std::endl;
+  }
+};
+
+// No mother is known: every (mother, male) pair of the study may be the
+// parents. With -m and an emptygenotype individual listed with every mother,
+// an unsampled father can show as "mother with an unsampled mate".
+TEST_F(EndToEnd, BothParentsRankFirstWithoutKnownMothers) {
+  std::string list = eligibilityList(dir.read("sim.vcf"));
+  dir.write("eligible.txt", list);
+  std::string population = dir.read("population.txt");
+  dir.write("children.txt", childrenOf(population));
+  BothParentsTally tally(truth, run({KINORA_PATH, "-b", "-e", "eligible.txt", "children.txt", "population.txt"}));
+  tally.print("both parents, mates from the list");
+  ASSERT_EQ(tally.sampledFathers + tally.unsampledFathers, MOTHERS);
+  ASSERT_GE(tally.sampledFathers, 20);
+  EXPECT_GE(tally.shareFound(), 0.95);
+  EXPECT_EQ(0, tally.motherWithEmpty);
+
+  dir.write("population-with-empty.txt", population + emptygenotypeLine(population));
+  std::string withEmpty = list;
+  for (const auto& entry : truth) withEmpty += "NA\t" + entry.second.mother + "\n";
+  dir.write("eligible-with-empty.txt", withEmpty);
+  BothParentsTally withMate(truth, run({KINORA_PATH, "-b", "-m", "-e", "eligible-with-empty.txt", "children.txt",
+                                        "population-with-empty.txt"}));
+  withMate.print("both parents, an unsampled mate listed with every mother (-m)");
+  EXPECT_GE(withMate.shareFound(), 0.95);
+  EXPECT_GE(withMate.motherWithEmpty, 1);
 }
 
 }  // namespace
