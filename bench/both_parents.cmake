@@ -9,3 +9,9 @@ add_custom_target(bench_both
           $<TARGET_FILE:bench_both_parents> ${CMAKE_CURRENT_BINARY_DIR}/both_parents_data
   DEPENDS simpedigree genoprep bench_both_parents
   USES_TERMINAL)
+# Accuracy of -b against read depth on simulated studies without known mothers:
+#   cmake --build <dir> --target bench_both_accuracy
+add_custom_target(bench_both_accuracy
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/both_parents_accuracy.sh ${PROJECT_BINARY_DIR}
+  DEPENDS simpedigree genoprep kinora
+  USES_TERMINAL)
