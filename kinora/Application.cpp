@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <iomanip>
 #include <sstream>
 
 #include "KESTO/Constants.h"
@@ -202,6 +203,7 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
     ++recordIndex;
     if (recordIndex > last) break;
   }
+  progress.clear();
   if (recordIndex == 0)
     std::cerr << "kinora: the pairs file " << pairsFile
               << " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a "
@@ -250,8 +252,11 @@ void Application::infer(Individual& mother, Individual& child, Population& popul
         computeSignificance(mother, child, population, simulationCount, result.margin, clockSeed());
   if (simulationCount != 0 && std::isnan(result.significance)) ++pairsWithoutSignificance;
 
+  progress.clear();
   writeResultLine(mother, child, population, result);
   if (options.emitPosteriors && NUM_CONTENDERS > 0 && population.size() > 0) writePosteriorLines(population, result);
+  ++pairsDone;
+  showProgress(0, 0);
 }
 
 // Mother, child, best ID, posterior, count and margin; "NA" for each that
@@ -330,6 +335,16 @@ void Application::collectHitsShared(Individual& mother, Individual& child, KESTO
     if (!std::isfinite(scores[k])) continue;
     hits.push_back(Hit{scores[k], candidates[k], lociUsed[k]});
   }
+}
+
+void Application::showProgress(int replicatesDone, int replicates) {
+  if (!progress.isEnabled()) return;
+  double seconds = progress.elapsedSeconds();
+  std::ostringstream text;
+  text << "kinora: " << pairsDone << " pair(s) done";
+  if (pairsDone > 0 && seconds > 0) text << ", " << std::setprecision(3) << static_cast<double>(pairsDone) / seconds << " pairs/s";
+  if (replicates > 0) text << "; pair " << pairsDone + 1 << ": " << replicatesDone << " of " << replicates << " replicates";
+  progress.show(text.str());
 }
 
 KESTO::WorkerPool& Application::workers() {

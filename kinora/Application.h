@@ -15,6 +15,7 @@
 #include "kinora/Hit.h"
 #include "kinora/JointScorer.h"
 #include "kinora/MateEligibility.h"
+#include "kinora/ProgressLine.h"
 #include "kinora/RunOptions.h"
 #include "kinora/SampleSizeTally.h"
 #include "kinora/SharedValueScorer.h"
@@ -209,6 +210,11 @@ private:
   long long pairsWithoutSignificance;
   JointScorer scorer;
   KESTO::Vector<Hit> simulatedHits;  ///< computeDelta's hit list, kept to reuse its storage
+  /** Redraws the progress line: pairs done, their rate and, during -n, the replicates of the current pair. */
+  void showProgress(int replicatesDone, int replicates);
+
+  ProgressLine progress;
+  long long pairsDone = 0;
   std::unique_ptr<KESTO::WorkerPool> workerPool;
   std::unique_ptr<SiteValueCodes> siteValueCodes;
   std::unique_ptr<SharedValueScorer> sharedScorer;

@@ -73,7 +73,8 @@ float Application::runReplicates(Individual& mother, Individual& child, Populati
   ReplicatePipeline pipeline(scorer, population, candidates, mother.getGenotype().data(), child.getGenotype().data(),
                              numLoci, options.useMotherMissing, average, scale);
   float exceedances = 0.0f;
-  pipeline.run(simulationCount, generator, workers(), [&](int, const ReplicatePipeline::Result& result) {
+  pipeline.run(simulationCount, generator, workers(), [&](int replicate, const ReplicatePipeline::Result& result) {
+    showProgress(replicate + 1, simulationCount);
     KESTO::Vector<Hit>& hits = simulatedHits;
     hits.clear();
     for (size_t k = 0; k < candidates.size(); ++k) {
