@@ -1,7 +1,6 @@
 #include "popfile/IndividualBlockLoader.h"
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -28,17 +27,15 @@ struct ParsedBlock {
 ParsedBlock parseBlock(const LineBlock& block) {
   ParsedBlock parsed;
   try {
-    const char* line = block.text.data();
-    const char* const end = line + block.text.size();
-    while (line != end) {
-      const char* newline = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
-      const char* lineEnd = newline != nullptr ? newline : end;
-      if (IndividualLine::matches(line, lineEnd)) {
-        std::unique_ptr<Individual> individual(IndividualLine::parse(line, lineEnd));
+    const char* const text = block.text.data();
+    const char* line = text;
+    for (size_t lineEnd : block.lineEnds) {
+      if (IndividualLine::matches(line, text + lineEnd)) {
+        std::unique_ptr<Individual> individual(IndividualLine::parse(line, text + lineEnd));
         parsed.individuals.push_back(individual.get());
         individual.release();
       }
-      line = newline != nullptr ? newline + 1 : end;
+      line = text + lineEnd + 1;
     }
     if (block.error) std::rethrow_exception(block.error);
   } catch (...) {

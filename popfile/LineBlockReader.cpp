@@ -83,6 +83,7 @@ bool LineBlockReader::nextLine(KESTO::TextSpan& line) {
 
 bool LineBlockReader::nextBlock(LineBlock& block) {
   block.text.clear();
+  block.lineEnds.clear();
   block.error = nullptr;
   dropReadText();
   size_t lineStart = 0;  // of the line being looked for
@@ -91,6 +92,7 @@ bool LineBlockReader::nextBlock(LineBlock& block) {
     while (const char* newline = findNewline(buffer, scanned)) {
       const size_t lineEnd = static_cast<size_t>(newline - buffer.data());
       if (lineEnd - lineStart > maxLineLength) break;
+      block.lineEnds.push_back(lineEnd);
       ++linesRead;
       lineStart = scanned = lineEnd + 1;
     }
@@ -106,10 +108,14 @@ bool LineBlockReader::nextBlock(LineBlock& block) {
     if (filled == Fill::End && lineStart < buffer.size()) {
       ++linesRead;  // the last line, without a newline
       lineStart = buffer.size();
+      block.lineEnds.push_back(lineStart);
     }
     break;
   }
-  block.text.assign(buffer, 0, lineStart);
-  start = lineStart;
+  // The lines move into the block; only the unfinished line is copied back.
+  block.text.swap(buffer);
+  buffer.assign(block.text, lineStart, std::string::npos);
+  block.text.resize(lineStart);
+  start = 0;
   return !block.text.empty() || block.error != nullptr;
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "KESTO/String.h"
 #include "KESTO/TextSpan.h"
@@ -13,6 +14,8 @@
 struct LineBlock {
   /** The lines, each ended by a newline except perhaps the last line of the input. */
   std::string text;
+  /** Where each line of text ends: the offset of its newline, or the size of text for a last line without one. */
+  std::vector<size_t> lineEnds;
   /** Null, or the error that comes after the lines of text (a line too long). */
   std::exception_ptr error;
 };
