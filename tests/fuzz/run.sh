@@ -24,7 +24,10 @@ for target in "${targets[@]}"; do
   corpus="$here/corpus/$target"
   mkdir -p "$work/$target"
   echo "== fuzz_$target: corpus inputs, then ${seconds} s of fuzzing"
-  "$program" -artifact_prefix="$work/$target/" -close_fd_mask=3 "$corpus"/* > "$work/$target.corpus.log" 2>&1 ||
+  # The corpus inputs are small: one allocation above 120 MB for any of them is a fault (one of them
+  # is a 128 MiB line that the VCF reader must refuse before holding it).
+  "$program" -artifact_prefix="$work/$target/" -close_fd_mask=3 -malloc_limit_mb=120 "$corpus"/* \
+    > "$work/$target.corpus.log" 2>&1 ||
     { tail -n 60 "$work/$target.corpus.log"; echo "fuzz_$target failed on a corpus input; log kept in $work" >&2; exit 1; }
   echo "corpus: $(grep -c '^Executed ' "$work/$target.corpus.log") inputs ran"
   "$program" -max_total_time="$seconds" -max_len=4096 -timeout=20 -close_fd_mask=3 -print_final_stats=1 \
