@@ -3,11 +3,11 @@
 # against mean read depth: bench/both_parents_accuracy.sh <build-dir>
 #
 # Each depth pools REPLICATES (default 2) studies of 30 mothers with one child
-# each and 30 candidate males at 5,000 sites, a fifth of the true fathers
+# each and 30 candidate males at 5,000 sites (SITES), a fifth of the true fathers
 # unsampled, read error 0.01, pseudocount 0.01. The candidate pairs are every
 # (mother, male) pair; a second run adds an all-missing "emptygenotype"
 # individual listed with every mother and uses -m. DEPTHS overrides the
-# depths (default "1 2 4"). Prints a Markdown table.
+# depths (default "0.5 1 2 4"), SITES the number of sites. Prints a Markdown table.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -15,7 +15,8 @@ if [ $# -ne 1 ]; then
   exit 2
 fi
 build=$(cd "$1" && pwd)
-depths=${DEPTHS:-1 2 4}
+depths=${DEPTHS:-0.5 1 2 4}
+sites=${SITES:-5000}
 replicates=${REPLICATES:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,7 +25,7 @@ cd "$work"
 # Simulates replicate $2 at depth $1 and writes population.txt, children.txt,
 # mates.txt, and the same with an unsampled mate: population-empty.txt, mates-empty.txt.
 prepare() {
-  "$build/tools/simpedigree" --sites 5000 --mothers 30 --males 30 --depth "$1" --unsampled 0.2 \
+  "$build/tools/simpedigree" --sites "$sites" --mothers 30 --males 30 --depth "$1" --unsampled 0.2 \
       --seed "$2" --vcf sim.vcf --truth truth.tsv > /dev/null
   "$build/genoprep/genoprep" sim.vcf 0.01 population.txt . . . > /dev/null
   grep '^individual child' population.txt > children.txt
@@ -48,7 +49,7 @@ score() {
 
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.0f%% (%d/%d)", 100 * a / b, a, b; else printf "-" }'; }
 
-echo "| depth | true parents first | with an unsampled mate (-m): true parents first | unsampled father shown as mother + emptygenotype |"
+echo "| depth, sites | true parents first | with an unsampled mate (-m): true parents first | unsampled father shown as mother + emptygenotype |"
 echo "|---|---|---|---|"
 for depth in $depths; do
   f1=0; n1=0; f2=0; n2=0; e2=0; u2=0
@@ -61,5 +62,5 @@ for depth in $depths; do
     read -r f n e u < <(score empty.txt)
     f2=$((f2 + f)); n2=$((n2 + n)); e2=$((e2 + e)); u2=$((u2 + u))
   done
-  echo "| ${depth}x | $(percent $f1 $n1) | $(percent $f2 $n2) | $(percent $e2 $u2) |"
+  echo "| ${depth}x, $sites | $(percent $f1 $n1) | $(percent $f2 $n2) | $(percent $e2 $u2) |"
 done
