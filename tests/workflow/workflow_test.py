@@ -3,7 +3,8 @@
   workflow_test.py <case> <source-dir> <build-dir> <scratch-dir>
 
 Cases:
-  sharded        3 shards without -n: results byte-identical to one kinora run;
+  sharded        3 shards of 2 threads without -n: results byte-identical to one
+                 single-threaded kinora run;
                  report table, HTML rows and plots checked
   significance   2 shards with -n: every column but the significance identical
   no-candidate   more shards than pairs and a list that leaves no candidate:
@@ -139,9 +140,9 @@ def result_lines(text):
 
 def case_sharded(source, build, scratch):
     study = Study(source, build, scratch, "sharded")
-    study.settings["similarity"] = True
+    study.settings.update({"similarity": True, "threads": 2})
     study.run()
-    direct = study.kinora("-e", study.settings["eligibility"], "-p", "3")
+    direct = study.kinora("-e", study.settings["eligibility"], "-p", "3", "-t", "1")
     expect_same(study.merged(), direct, "merged shards and one kinora run")
     check_report(study, ["margin-vs-sites.png", "top-candidates.png", "similarity.png"])
 
