@@ -31,7 +31,19 @@ void RelationshipScore::computeKey() {
 }
 
 RelationshipScorer::RelationshipScorer(const RelationshipModel& model, const std::vector<double>& altFreqs)
-    : model(model), altFreqs(altFreqs) {}
+    : model(model), altFreqs(altFreqs), batch(logBatch(model.getMistypingRate(), altFreqs)) {}
+
+int RelationshipScorer::logBatch(double mistypingRate, const std::vector<double>& altFreqs) {
+  if (!(mistypingRate > 0.0)) return 1;
+  double rarest = 0.5;
+  for (double q : altFreqs) rarest = std::min(rarest, std::min(q, 1.0 - q));
+  if (!(rarest > 0.0)) return 1;
+  // Decimal orders of magnitude one ratio may span either way; a product
+  // stays within 10^+-250.
+  double orders = std::max(-std::log10(mistypingRate), std::log10(2.0 / (rarest * rarest * rarest)));
+  orders = std::max(orders, 1.0);
+  return static_cast<int>(std::max(1.0, std::min<double>(MAX_LOG_BATCH, std::floor(250.0 / orders))));
+}
 
 void RelationshipScorer::setPair(const LinearGenotype& mother, const LinearGenotype& child) {
   const int numSites = getNumSites();
@@ -66,7 +78,7 @@ void RelationshipScorer::score(const LinearGenotype& candidate, RelationshipScor
     RelationshipModel::candidateRatios(siteVectors(j), f, ratios);
     for (int r = 0; r < numRatios; ++r) product[r] *= ratios[r];
     ++sites;
-    if (++batched == LOG_BATCH) {
+    if (++batched == batch) {
       for (int r = 0; r < numRatios; ++r) {
         lod[r] += std::log(product[r]);
         product[r] = 1.0;

@@ -29,9 +29,17 @@ struct RelationshipScore {
  */
 class RelationshipScorer {
 public:
-  /** Sites whose ratios are multiplied before one logarithm is taken. Each
-   *  ratio lies between e and about 1/q^3, far inside double range. */
-  static constexpr int LOG_BATCH = 8;
+  /** Most sites whose ratios are multiplied before one logarithm is taken. */
+  static constexpr int MAX_LOG_BATCH = 32;
+
+  /**
+   * @return how many ratios can be multiplied safely: each lies between the
+   *         mistyping rate e and about 2/q^3 (q the smallest minor allele
+   *         frequency), and their product must stay far inside double range;
+   *         1 (a logarithm per site) without mistyping
+   */
+  static int logBatch(double mistypingRate, const std::vector<double>& altFreqs);
+  int getLogBatch() const { return batch; }
 
   /** @param altFreqs ALT allele frequency of each site; kept by reference. */
   RelationshipScorer(const RelationshipModel& model, const std::vector<double>& altFreqs);
@@ -53,6 +61,7 @@ private:
   const std::vector<double>& altFreqs;
   std::vector<double> vectors;
   std::vector<char> informative;
+  int batch;
 };
 
 #endif
