@@ -135,14 +135,14 @@ TEST_F(KinoraDiagnostics, HelpListsTheUsageAndTheNewerOptions) {
 
 // A full disk used to end with status 0 and nothing written.
 TEST_F(KinoraDiagnostics, UnwritableStandardOutputFails) {
-  std::string errPath = scratchPath("full.err");
-  for (std::string options : {"", "-s "}) {
-    std::string command = std::string("'") + KINORA_BINARY_DIR + "/kinora/kinora' " + options + "'" + pairsFile +
-                          "' '" + populationFile + "' >/dev/full 2>'" + errPath + "'";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(255, WEXITSTATUS(raw)) << options;
-    EXPECT_EQ("Error writing standard output (No space left on device)\n", readFile(errPath)) << options;
+  for (std::vector<std::string> options : {std::vector<std::string>{}, std::vector<std::string>{"-s"}}) {
+    std::vector<std::string> command{KINORA_BINARY_DIR "/kinora/kinora"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), {pairsFile, populationFile});
+    RunResult result = testsupport::runProgram(command, "", "/dev/null", "/dev/full");
+    ASSERT_NE(-1, result.status);
+    EXPECT_EQ(255, result.status) << options.size();
+    EXPECT_EQ("Error writing standard output (No space left on device)\n", result.err) << options.size();
   }
 }
 

@@ -36,9 +36,11 @@ std::string contentOf(std::FILE* file) {
 }
 
 /** In the child between fork and exec: only calls that are safe there. */
-[[noreturn]] void startChild(char* const* argv, const char* directory, const char* inputPath, int out, int err) {
+[[noreturn]] void startChild(char* const* argv, const char* directory, const char* inputPath,
+                             const char* outputPath, int out, int err) {
   int in = open(inputPath, O_RDONLY);
-  if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+  if (*outputPath) out = open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
   if (*directory && chdir(directory) != 0) _exit(127);
   execvp(argv[0], argv);
   _exit(127);
@@ -47,7 +49,7 @@ std::string contentOf(std::FILE* file) {
 }  // namespace
 
 ProgramResult runProgram(const std::vector<std::string>& arguments, const std::string& directory,
-                         const std::string& inputPath) {
+                         const std::string& inputPath, const std::string& outputPath) {
   if (arguments.empty()) throw std::invalid_argument("runProgram: no program given");
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -57,7 +59,10 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::s
   std::fflush(nullptr);  // nothing buffered here may be written twice by the child
   pid_t child = fork();
   if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-  if (child == 0) startChild(argv.data(), directory.c_str(), inputPath.c_str(), fileno(out.get()), fileno(err.get()));
+  if (child == 0) {
+    startChild(argv.data(), directory.c_str(), inputPath.c_str(), outputPath.c_str(), fileno(out.get()),
+               fileno(err.get()));
+  }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
