@@ -5,6 +5,11 @@
 //   logarithms per term, a transmission table per candidate), the direct
 //   kernel, and the shared-value scoring with 1 and with N threads; every
 //   score must have the same bits as the direct kernel's.
+// - significance replicates (-n) of that pair: the gamma draws alone, then
+//   whole replicates (draws, conversion, scoring, ranking) with 1 and N threads;
+// - kinora's start-up (loading the file, converting to logarithms) and the
+//   similarity matrix (-s, written to a null stream), with 1 and N threads.
+// Times are wall-clock seconds; BENCH_CPU_TIME=1 gives process CPU seconds.
 //   usage: bench_speed <population file> [threads] [mother index] [child index]
 #include <gsl/gsl_rng.h>
 #include <sys/resource.h>
@@ -15,11 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <vector>
 
 #include "KESTO/SumLogProbs.h"
 #include "KESTO/WorkerPool.h"
+#include "kinora/Application.h"
 #include "kinora/JointScorer.h"
 #include "kinora/ReplicatePipeline.h"
 #include "kinora/SharedValueScorer.h"
@@ -221,5 +228,35 @@ int main(int argc, char** argv) {
     if (t == threads) break;
   }
   gsl_rng_free(generator);
+
+  // Start-up and the similarity matrix through the program itself.
+  std::printf("\n%-44s %12s %10s\n", "whole population, through kinora", "seconds", "speed-up");
+  double startUpOne = 0, similarityOne = 0;
+  std::ofstream nowhere;  // never opened: every write fails silently
+  for (int t : {1, threads}) {
+    Application app;
+    RunOptions options;
+    options.threads = t;
+    app.setOptions(options);
+    KinReader reader;
+    start = now();
+    app.startUp(argv[1], reader, false, "");
+    double startUpSeconds = now() - start;
+    std::streambuf* console = std::cout.rdbuf(nowhere.rdbuf());
+    start = now();
+    app.outputSimilarityScore("", reader);
+    double similaritySeconds = now() - start;
+    std::cout.rdbuf(console);
+    if (t == 1) {
+      startUpOne = startUpSeconds;
+      similarityOne = similaritySeconds;
+    }
+    char label[80];
+    std::snprintf(label, sizeof label, "start-up: load, logarithms (%d thread%s)", t, t == 1 ? "" : "s");
+    std::printf("%-44s %12.3f %10.2f\n", label, startUpSeconds, startUpOne / startUpSeconds);
+    std::snprintf(label, sizeof label, "similarity matrix -s (%d thread%s)", t, t == 1 ? "" : "s");
+    std::printf("%-44s %12.3f %10.2f\n", label, similaritySeconds, similarityOne / similaritySeconds);
+    if (t == threads) break;
+  }
   return 0;
 }

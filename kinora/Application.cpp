@@ -88,7 +88,8 @@ void Application::startUp(const KESTO::String& populationFile, KinReader& reader
                           const KESTO::String& eligibilityFile) {
   std::ifstream in;
   openInput(in, populationFile);
-  reader.loadPopulation(in, population);
+  reader.setThreads(workers().size());
+  reader.loadPopulation(in, population, populationFile);
   checkRead(in, populationFile);
   in.close();
 
