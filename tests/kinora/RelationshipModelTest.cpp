@@ -268,3 +268,22 @@ TEST(AlleleFrequencyEM, CertainGenotypesGiveTheAlleleCountAndTheEstimateIsClampe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RelationshipScorer, LogBatchKeepsProductsInsideDoubleRange) {
+  struct Case {
+    double e;
+    std::vector<double> freqs;
+    int batch;
+  } cases[] = {
+      {0.01, {0.3, 0.5}, 32},        // ratios within 1e-2 .. 1e2: the cap
+      {0.01, {0.001}, 26},           // 2/q^3 = 2e9: 250 / 9.3
+      {1e-60, {0.3}, 4},             // tiny mistyping: 250 / 60
+      {0.0, {0.3}, 1},               // no mistyping: a logarithm per site
+      {0.01, {0.0}, 1},              // a fixed site
+  };
+  for (const Case& c : cases) EXPECT_EQ(RelationshipScorer::logBatch(c.e, c.freqs), c.batch) << c.e;
+}
+
+}  // namespace
