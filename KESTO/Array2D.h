@@ -19,8 +19,7 @@ public:
     Array2D<U>& array;
   };
 
-  Array2D(int rows = 0, int columns = 0)
-      : rows(rows), columns(columns), elements(new T[cellCount(rows, columns)]()) {}
+  Array2D(int rows = 0, int columns = 0) : rows(rows), columns(columns), elements(new T[cellCount(rows, columns)]()) {}
   Array2D(const Array2D&) = delete;
   Array2D& operator=(const Array2D&) = delete;
   virtual ~Array2D() { delete[] elements; }

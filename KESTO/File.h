@@ -66,21 +66,66 @@ public:
   String* readStringPtr();
   char* readCharString();
 
-  File& operator<<(char x) { write(x); return *this; }
-  File& operator<<(short x) { write(x); return *this; }
-  File& operator<<(int x) { write(x); return *this; }
-  File& operator<<(long x) { write(x); return *this; }
-  File& operator<<(float x) { write(x); return *this; }
-  File& operator<<(double x) { write(x); return *this; }
-  File& operator<<(const char* x) { write(x); return *this; }
-  File& operator<<(const String& x) { write(x); return *this; }
-  File& operator>>(char& x) { x = readChar(); return *this; }
-  File& operator>>(short& x) { x = readShort(); return *this; }
-  File& operator>>(int& x) { x = readInt(); return *this; }
-  File& operator>>(long& x) { x = readLong(); return *this; }
-  File& operator>>(float& x) { x = readFloat(); return *this; }
-  File& operator>>(double& x) { x = readDouble(); return *this; }
-  File& operator>>(String& x) { readString(x); return *this; }
+  File& operator<<(char x) {
+    write(x);
+    return *this;
+  }
+  File& operator<<(short x) {
+    write(x);
+    return *this;
+  }
+  File& operator<<(int x) {
+    write(x);
+    return *this;
+  }
+  File& operator<<(long x) {
+    write(x);
+    return *this;
+  }
+  File& operator<<(float x) {
+    write(x);
+    return *this;
+  }
+  File& operator<<(double x) {
+    write(x);
+    return *this;
+  }
+  File& operator<<(const char* x) {
+    write(x);
+    return *this;
+  }
+  File& operator<<(const String& x) {
+    write(x);
+    return *this;
+  }
+  File& operator>>(char& x) {
+    x = readChar();
+    return *this;
+  }
+  File& operator>>(short& x) {
+    x = readShort();
+    return *this;
+  }
+  File& operator>>(int& x) {
+    x = readInt();
+    return *this;
+  }
+  File& operator>>(long& x) {
+    x = readLong();
+    return *this;
+  }
+  File& operator>>(float& x) {
+    x = readFloat();
+    return *this;
+  }
+  File& operator>>(double& x) {
+    x = readDouble();
+    return *this;
+  }
+  File& operator>>(String& x) {
+    readString(x);
+    return *this;
+  }
 
   static bool exists(const String& path);
   /** Creates the directory and its missing parents (no shell). */

@@ -44,9 +44,7 @@ unsigned long Random::randomUnsignedLong(unsigned long a, unsigned long b) {
   return a + gsl_rng_uniform_int(generator(), b - a + 1);
 }
 
-unsigned Random::randomUnsigned(unsigned a, unsigned b) {
-  return static_cast<unsigned>(randomUnsignedLong(a, b));
-}
+unsigned Random::randomUnsigned(unsigned a, unsigned b) { return static_cast<unsigned>(randomUnsignedLong(a, b)); }
 
 double Random::randomDouble(double a, double b) {
   double u = gsl_rng_uniform(generator());

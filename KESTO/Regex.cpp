@@ -25,27 +25,48 @@ const reg_syntax_t SYNTAX = 0xB004;
 
 const char* classFor(char escaped) {
   switch (escaped) {
-    case 'a': return "[[:alpha:]]";
-    case 'A': return "[^[:alpha:]]";
-    case 'c': return "[[:cntrl:]]";
-    case 'C': return "[^[:cntrl:]]";
-    case 'd': return "[[:digit:]]";
-    case 'D': return "[^[:digit:]]";
-    case 'g': return "[[:graph:]]";
-    case 'G': return "[^[:graph:]]";
-    case 'l': return "[[:lower:]]";
-    case 'L': return "[^[:lower:]]";
-    case 'p': return "[[:print:]]";
-    case 'P': return "[^[:print:]]";
-    case 's': return "[[:blank:][:space:]]";
-    case 'S': return "[^[:blank:][:space:]]";
-    case 'u': return "[[:upper:]]";
-    case 'U': return "[^[:upper:]]";
-    case 'w': return "[[:alnum:]]";
-    case 'W': return "[^[:alnum:]]";
-    case 'x': return "[[:xdigit:]]";
-    case 'X': return "[^[:xdigit:]]";
-    default: return nullptr;
+    case 'a':
+      return "[[:alpha:]]";
+    case 'A':
+      return "[^[:alpha:]]";
+    case 'c':
+      return "[[:cntrl:]]";
+    case 'C':
+      return "[^[:cntrl:]]";
+    case 'd':
+      return "[[:digit:]]";
+    case 'D':
+      return "[^[:digit:]]";
+    case 'g':
+      return "[[:graph:]]";
+    case 'G':
+      return "[^[:graph:]]";
+    case 'l':
+      return "[[:lower:]]";
+    case 'L':
+      return "[^[:lower:]]";
+    case 'p':
+      return "[[:print:]]";
+    case 'P':
+      return "[^[:print:]]";
+    case 's':
+      return "[[:blank:][:space:]]";
+    case 'S':
+      return "[^[:blank:][:space:]]";
+    case 'u':
+      return "[[:upper:]]";
+    case 'U':
+      return "[^[:upper:]]";
+    case 'w':
+      return "[[:alnum:]]";
+    case 'W':
+      return "[^[:alnum:]]";
+    case 'x':
+      return "[[:xdigit:]]";
+    case 'X':
+      return "[^[:xdigit:]]";
+    default:
+      return nullptr;
   }
 }
 

@@ -5,16 +5,14 @@
 
 namespace KESTO {
 
-StrTokenizer::StrTokenizer(const String& text, const char* separators)
-    : StrTokenizer(text.c_str(), separators) {}
+StrTokenizer::StrTokenizer(const String& text, const char* separators) : StrTokenizer(text.c_str(), separators) {}
 
 StrTokenizer::StrTokenizer(const char* text, const char* separators)
     : cursor(text), start(text), separators(separators) {
   buildSeparatorSet();
 }
 
-StrTokenizer::StrTokenizer(const char* separators)
-    : cursor(nullptr), start(nullptr), separators(separators) {
+StrTokenizer::StrTokenizer(const char* separators) : cursor(nullptr), start(nullptr), separators(separators) {
   buildSeparatorSet();
 }
 

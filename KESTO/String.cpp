@@ -80,16 +80,13 @@ String String::operator+(unsigned number) const {
   return textThenNumber(*this, integerText(static_cast<unsigned long>(number)));
 }
 
-String String::operator+(unsigned long number) const {
-  return textThenNumber(*this, integerText(number));
-}
+String String::operator+(unsigned long number) const { return textThenNumber(*this, integerText(number)); }
 
 String String::operator+(float number) const { return textThenNumber(*this, formatDouble(number)); }
 String String::operator+(double number) const { return textThenNumber(*this, formatDouble(number)); }
 
 String String::substring(int begin, int len) const {
-  if (begin < 0 || static_cast<size_type>(begin) > length())
-    throw std::out_of_range("basic_string::substr");
+  if (begin < 0 || static_cast<size_type>(begin) > length()) throw std::out_of_range("basic_string::substr");
   return String(substr(begin, len < 0 ? npos : static_cast<size_type>(len)));
 }
 
@@ -160,9 +157,7 @@ bool String::occursAt(const String& s, int pos) const {
 
 bool String::contains(const String& s) const { return find(s.c_str()) != npos; }
 
-bool String::stricmp(const String& other) const {
-  return strcasecmp(c_str(), other.c_str()) != 0;
-}
+bool String::stricmp(const String& other) const { return strcasecmp(c_str(), other.c_str()) != 0; }
 
 void String::padOrTruncate(int n) { resize(n, ' '); }
 

@@ -17,13 +17,13 @@ namespace KESTO {
 class String : public std::string {
 public:
   String() {}
-  String(const char* text);                 // null gives ""
-  String(const char* text, unsigned length); // NUL bytes included
+  String(const char* text);                   // null gives ""
+  String(const char* text, unsigned length);  // NUL bytes included
   String(const std::string& other) : std::string(other) {}
   String(const String& other) = default;
   String(String&& other) = default;
   String(int count, char c);
-  String(char c);                           // NUL gives ""
+  String(char c);  // NUL gives ""
   String(int number);
   String(long number);
   String(unsigned number);

@@ -48,8 +48,10 @@ public:
     swap(vec, p, lo);
     int i = lo - 1, j = hi + 1;
     while (true) {
-      do --j; while ((cmp.*rightScan)(vec[j], pivot));
-      do ++i; while ((cmp.*leftScan)(vec[i], pivot));
+      do --j;
+      while ((cmp.*rightScan)(vec[j], pivot));
+      do ++i;
+      while ((cmp.*leftScan)(vec[i], pivot));
       if (j <= i) return j;
       swap(vec, i, j);
     }

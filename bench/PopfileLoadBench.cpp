@@ -30,9 +30,7 @@ class Stopwatch {
 public:
   Stopwatch() : wallStart(std::chrono::steady_clock::now()), cpuStart(cpuSeconds(usage())) {}
   double cpu() const { return cpuSeconds(usage()) - cpuStart; }
-  double wall() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  }
+  double wall() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); }
 
 private:
   std::chrono::steady_clock::time_point wallStart;
@@ -42,8 +40,8 @@ private:
 void report(const char* what, double megabytes, const Stopwatch& watch) {
   const double cpu = watch.cpu();
   const double wall = watch.wall();
-  std::printf("%-24s %6.2f s CPU, %6.0f MB/s per CPU second; %6.2f s wall, %6.0f MB/s\n", what, cpu,
-              megabytes / cpu, wall, megabytes / wall);
+  std::printf("%-24s %6.2f s CPU, %6.0f MB/s per CPU second; %6.2f s wall, %6.0f MB/s\n", what, cpu, megabytes / cpu,
+              wall, megabytes / wall);
 }
 
 /** Reads every line and nothing more; it also brings the file into the page cache. */
@@ -81,11 +79,12 @@ int main(int argc, char** argv) {
     const double individualSites =
         static_cast<double>(population->size()) * (population->size() > 0 ? population->getNumLoci() : 0);
     const double peakBytes = usage().ru_maxrss * 1024.0;
-    std::printf("file: %.1f MB, %d individuals x %zu sites (aim: >= 150 MB/s)\n", megabytes,
-                population->size(), reader.getPositions().size());
-    std::printf("peak memory: %.1f MB (%.1f MB before loading), %.2f bytes per individual-site "
-                "(aim: <= %.1f)\n",
-                peakBytes / 1e6, baselineKiB * 1024.0 / 1e6, peakBytes / individualSites, 1.3 * 16);
+    std::printf("file: %.1f MB, %d individuals x %zu sites (aim: >= 150 MB/s)\n", megabytes, population->size(),
+                reader.getPositions().size());
+    std::printf(
+        "peak memory: %.1f MB (%.1f MB before loading), %.2f bytes per individual-site "
+        "(aim: <= %.1f)\n",
+        peakBytes / 1e6, baselineKiB * 1024.0 / 1e6, peakBytes / individualSites, 1.3 * 16);
     return 0;
   } catch (const KESTO::String& message) {
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -48,11 +48,12 @@ double plainSecondsPerChild(const JointScorer& scorer, const Population& populat
   auto start = std::chrono::steady_clock::now();
   for (long p = stride / 2; p < pairs.size(); p += stride, ++evaluated) {
     int used = 0;
-    float plain = ParentPairScorer::score(scorer, population[pairs.first(p)]->getGenotype().data(),
-                                          population[pairs.second(p)]->getGenotype().data(), child, numSites, false,
-                                          used);
+    float plain =
+        ParentPairScorer::score(scorer, population[pairs.first(p)]->getGenotype().data(),
+                                population[pairs.second(p)]->getGenotype().data(), child, numSites, false, used);
     float fast = totals[p] / static_cast<float>(counts[p]);
-    if (used != counts[p] || (std::memcmp(&plain, &fast, sizeof plain) != 0 && !(std::isnan(plain) && std::isnan(fast)))) {
+    if (used != counts[p] ||
+        (std::memcmp(&plain, &fast, sizeof plain) != 0 && !(std::isnan(plain) && std::isnan(fast)))) {
       std::cerr << "scan and plain evaluation differ at pair " << p << ": " << fast << " vs " << plain << "\n";
       std::exit(1);
     }
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
   JointScorer scorer;
   scorer.setRefFreqs(reader.getRefFreqs());
   int n = population->size();
-  std::printf("population: %d individuals x %d sites, loaded in %.2f s\n", n, scorer.getNumSites(), secondsSince(start));
+  std::printf("population: %d individuals x %d sites, loaded in %.2f s\n", n, scorer.getNumSites(),
+              secondsSince(start));
 
   // Children from outside the candidates: the last individuals of the file, so
   // that every pair of the others is a candidate.
@@ -118,13 +120,16 @@ int main(int argc, char** argv) {
   SampleSizeTally sampleSizes;
   start = std::chrono::steady_clock::now();
   inference.inferChild(*(*population)[n - 1], sampleSizes);
-  std::printf("inference of one child, %d thread(s), ranking included: %.3f s\n", codingPool.size(), secondsSince(start));
+  std::printf("inference of one child, %d thread(s), ranking included: %.3f s\n", codingPool.size(),
+              secondsSince(start));
 
   ParentPairScan scan(scorer, candidates, codes, pairs, false);
   scan.scan(candidates[0]->getGenotype().data(), totals.data(), counts.data(), codingPool);
   long stride = std::max(1L, pairs.size() / 200);
   double plain = plainSecondsPerChild(scorer, candidates, pairs, totals, counts, stride);
-  std::printf("plain evaluation, 1 thread: %.2f s per child (from %ld pairs; same bits as the scan); scan 1 thread is %.1fx faster\n",
-              plain, (pairs.size() + stride - 1) / stride, oneThread > 0 ? plain / oneThread : 0.0);
+  std::printf(
+      "plain evaluation, 1 thread: %.2f s per child (from %ld pairs; same bits as the scan); scan 1 thread is %.1fx "
+      "faster\n",
+      plain, (pairs.size() + stride - 1) / stride, oneThread > 0 ? plain / oneThread : 0.0);
   return 0;
 }

@@ -103,8 +103,8 @@ void BM_FatherScoreStraightforward(benchmark::State& state) {
     benchmark::DoNotOptimize(score);
     state.PauseTiming();
     int used = 0;
-    float fast = data.scorer.score(mother.getGenotype().data(), child.getGenotype().data(),
-                                   father.getGenotype().data(), NUM_SITES, false, used);
+    float fast = data.scorer.score(mother.getGenotype().data(), child.getGenotype().data(), father.getGenotype().data(),
+                                   NUM_SITES, false, used);
     if (!sameBits(score, fast)) {
       state.SkipWithError("fast father score differs from the straightforward one");
       break;

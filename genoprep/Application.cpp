@@ -18,8 +18,7 @@ namespace genoprep {
 
 namespace {
 
-const char* const USAGE =
-    "\ngenoprep <in.vcf> <pseudocount> <out.txt> <min-distance> <max-distance> <max-#sites>\n";
+const char* const USAGE = "\ngenoprep <in.vcf> <pseudocount> <out.txt> <min-distance> <max-distance> <max-#sites>\n";
 const char* const CHROMOSOME_TABLE = "chrom.txt";
 
 // The argument getopt took for an option: the first that begins with '-', is

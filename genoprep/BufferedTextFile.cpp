@@ -36,7 +36,8 @@ constexpr std::array<BufferedTextFile::ShortText, 1001> BufferedTextFile::makePe
 
 const std::array<BufferedTextFile::ShortText, 1001> BufferedTextFile::PER_MILLE_TEXTS = makePerMilleTexts();
 
-BufferedTextFile::BufferedTextFile(const KESTO::String& path) : path(path), file(nullptr), buffer(BUFFER_SIZE), used(0) {
+BufferedTextFile::BufferedTextFile(const KESTO::String& path)
+    : path(path), file(nullptr), buffer(BUFFER_SIZE), used(0) {
   errno = 0;
   file = std::fopen(path.c_str(), "w");
   if (!file) throw KESTO::fileError(KESTO::FileAction::Create, path, errno);

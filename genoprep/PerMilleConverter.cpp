@@ -44,9 +44,7 @@ float roundPerMille(float probability) {
 PerMilleConverter::PerMilleConverter(float pseudocount)
     : pseudocount(pseudocount), pseudocountDivisor(pseudocount * 3.0f + 1.0f) {}
 
-float PerMilleConverter::likelihoodOfPhred(float phred) {
-  return static_cast<float>(std::pow(10.0, -phred / 10.0));
-}
+float PerMilleConverter::likelihoodOfPhred(float phred) { return static_cast<float>(std::pow(10.0, -phred / 10.0)); }
 
 float PerMilleConverter::likelihoodOfText(const char* begin, const char* end) const {
   // A run that saturates lies far beyond the table, where every likelihood is 0.

@@ -7,8 +7,7 @@ namespace genoprep {
 
 using KESTO::TextSpan;
 
-SampleValues SampleValues::readColumn(TextSpan column, const FormatLayout& format,
-                                      const PerMilleConverter& converter) {
+SampleValues SampleValues::readColumn(TextSpan column, const FormatLayout& format, const PerMilleConverter& converter) {
   TextSpan pl{nullptr, nullptr};
   TextSpan dp{nullptr, nullptr};
   int partCount = 0;

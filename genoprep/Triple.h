@@ -14,9 +14,7 @@ namespace genoprep {
 struct Triple {
   float p[3];
 
-  static Triple missing() {
-    return Triple{{-std::numeric_limits<float>::infinity(), 0.0f, 0.0f}};
-  }
+  static Triple missing() { return Triple{{-std::numeric_limits<float>::infinity(), 0.0f, 0.0f}}; }
   /** @return true when the first value is infinite or not a number. */
   bool isMissing() const { return !std::isfinite(p[0]); }
 };

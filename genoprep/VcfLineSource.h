@@ -56,7 +56,7 @@ private:
   [[noreturn]] void throwLineTooLong() const;
 
   KESTO::String path;
-  BGZF* file;                               // VCF text, or
+  BGZF* file;                              // VCF text, or
   std::unique_ptr<BcfTextSource> bcfText;  // BCF
   std::vector<char> buffer;
   size_t lineStart;  // first unread byte

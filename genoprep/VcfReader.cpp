@@ -16,9 +16,7 @@ using KESTO::TextSpan;
 
 namespace {
 
-bool isWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // A record ends at its first NUL byte and loses leading and trailing white space.
 TextSpan trimRecord(TextSpan line) {
@@ -48,8 +46,10 @@ char writableBase(TextSpan allele) {
 KESTO::String visibleText(const KESTO::String& text) {
   KESTO::String visible;
   for (char c : text) {
-    if (c == '\r') visible += "\\r";
-    else visible += c;
+    if (c == '\r')
+      visible += "\\r";
+    else
+      visible += c;
   }
   return visible;
 }
@@ -61,8 +61,7 @@ bool startsWith(TextSpan line, const char* prefix) {
 
 }  // namespace
 
-VcfReader::VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern,
-                     const KESTO::String& fileName)
+VcfReader::VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern, const KESTO::String& fileName)
     : minDistance(parameters.minDistance),
       maxDistance(parameters.maxDistance),
       maxSites(parameters.maxSites),
@@ -88,10 +87,9 @@ void VcfReader::readAll(VcfLineSource& source) {
 void VcfReader::limitLineLength(VcfLineSource& source) const {
   size_t samples = headerColumns > FIXED_COLUMNS ? static_cast<size_t>(headerColumns - FIXED_COLUMNS) : 0;
   size_t limit = std::max(LINE_BYTES_FLOOR, samples * LINE_BYTES_PER_SAMPLE);
-  source.limitLineLength(limit, KESTO::String() + static_cast<unsigned long>(limit) +
-                                    " bytes, the longest line accepted in a VCF with " +
-                                    static_cast<unsigned long>(samples) +
-                                    " samples (64 MiB, or 1 KiB per sample where that is more)");
+  source.limitLineLength(
+      limit, KESTO::String() + static_cast<unsigned long>(limit) + " bytes, the longest line accepted in a VCF with " +
+                 static_cast<unsigned long>(samples) + " samples (64 MiB, or 1 KiB per sample where that is more)");
 }
 
 void VcfReader::processLine(TextSpan line, long lineNumber) {
@@ -113,8 +111,8 @@ void VcfReader::readHeader(TextSpan line, long lineNumber) {
   std::unique_ptr<KESTO::Vector<KESTO::String>> fields(header.getFields("\t"));
   int columnCount = static_cast<int>(fields->size());
   if (columnCount < FIXED_COLUMNS) {
-    throw where(lineNumber) + "the #CHROM line has " + columnCount + " columns, fewer than the " +
-        FIXED_COLUMNS + " of a VCF header";
+    throw where(lineNumber) + "the #CHROM line has " + columnCount + " columns, fewer than the " + FIXED_COLUMNS +
+        " of a VCF header";
   }
   if (!sites.empty() && columnCount != headerColumns) {
     throw where(lineNumber) + "the #CHROM line has " + columnCount + " columns where the one before had " +
@@ -197,8 +195,6 @@ void VcfReader::columnCountError(long lineNumber, int columnCount) const {
   throw where(lineNumber) + columnCount + " columns where the #CHROM line has " + headerColumns;
 }
 
-KESTO::String VcfReader::where(long lineNumber) const {
-  return fileName + ", line " + lineNumber + ": ";
-}
+KESTO::String VcfReader::where(long lineNumber) const { return fileName + ", line " + lineNumber + ": "; }
 
 }  // namespace genoprep

@@ -19,8 +19,7 @@ public:
    *         result clamped to [1/(4n), 1 - 1/(4n)], n the members with data
    *         there (at least 1)
    */
-  static std::vector<double> estimate(const std::vector<LinearGenotype>& members,
-                                      const std::vector<double>& start);
+  static std::vector<double> estimate(const std::vector<LinearGenotype>& members, const std::vector<double>& start);
 
   /** One site: the members' loci are members[i].site(site). */
   static double estimateSite(const std::vector<LinearGenotype>& members, int site, double start);

@@ -50,7 +50,6 @@ bool looksLikeVcf(const KESTO::String& fileName) {
   return got == 12 && std::string(start, 12) == "##fileformat";
 }
 
-
 }  // namespace
 
 Application::Application() : nameToIndex(ID_BUCKETS), pairsWithoutSignificance(0) {}
@@ -110,7 +109,8 @@ void Application::checkPopulationNotEmpty(const KESTO::String& populationFile) {
                           " holds no individual: a population file is a \"loci:\" line followed by "
                           "\"individual\" lines";
   if (looksLikeVcf(populationFile))
-    message += KESTO::String("; ") + populationFile + " looks like a VCF, which genoprep converts into a population file";
+    message +=
+        KESTO::String("; ") + populationFile + " looks like a VCF, which genoprep converts into a population file";
   throw message;
 }
 
@@ -122,8 +122,8 @@ void Application::checkPopulationLoci(const KESTO::String& populationFile) {
     Individual& individual = *population[i];
     int numLoci = individual.getGenotype().getNumLoci();
     if (numLoci != numSites)
-      throw KESTO::String("Population file ") + populationFile + ": individual " + individual.getID() +
-          " has " + numLoci + " loci, but the loci line lists " + numSites + " sites";
+      throw KESTO::String("Population file ") + populationFile + ": individual " + individual.getID() + " has " +
+          numLoci + " loci, but the loci line lists " + numSites + " sites";
   }
 }
 
@@ -131,8 +131,8 @@ void Application::checkPairLoci(Individual& individual, const char* role, long l
   int numLoci = individual.getGenotype().getNumLoci();
   int numSites = static_cast<int>(refFreqs.size());
   if (numLoci != numSites)
-    throw KESTO::String("Pair record ") + static_cast<long>(recordIndex) + ": " + role + " " +
-        individual.getID() + " has " + numLoci + " loci, but the population has " + numSites;
+    throw KESTO::String("Pair record ") + static_cast<long>(recordIndex) + ": " + role + " " + individual.getID() +
+        " has " + numLoci + " loci, but the population has " + numSites;
 }
 
 void Application::mapNames() {
@@ -181,8 +181,8 @@ void Application::loadEligibleMates(const KESTO::String& fileName) {
   checkRead(in, fileName);
   if (linesNamingStrangers > 0)
     std::cerr << "kinora: " << linesNamingStrangers << " line(s) of the eligibility list " << fileName
-              << " name an ID that is not in the population (the first: " << firstStranger
-              << "); they are ignored" << std::endl;
+              << " name an ID that is not in the population (the first: " << firstStranger << "); they are ignored"
+              << std::endl;
   if (!eligible.allowsAnyPair())
     std::cerr << "kinora: the eligibility list " << fileName
               << " allows no pair of population members: no candidate can be ranked" << std::endl;
@@ -249,8 +249,7 @@ void Application::infer(Individual& mother, Individual& child, Population& popul
   result.margin = result.hits.size() >= 2 ? result.hits[0].score - result.hits[1].score : NOT_A_NUMBER;
   result.significance = NOT_A_NUMBER;
   if (simulationCount != 0 && result.hits.size() >= 2)
-    result.significance =
-        computeSignificance(mother, child, population, simulationCount, result.margin, clockSeed());
+    result.significance = computeSignificance(mother, child, population, simulationCount, result.margin, clockSeed());
   if (simulationCount != 0 && std::isnan(result.significance)) ++pairsWithoutSignificance;
 
   progress.clear();
@@ -304,8 +303,7 @@ bool Application::isUsableCandidate(const Individual& mother, const Individual& 
   return eligible.allows(motherIndex, indexOfMember[candidateIndex]);
 }
 
-void Application::collectHits(Individual& mother, Individual& child, Population& population,
-                              KESTO::Vector<Hit>& hits) {
+void Application::collectHits(Individual& mother, Individual& child, Population& population, KESTO::Vector<Hit>& hits) {
   if (population.size() > static_cast<int>(indexOfMember.size())) INTERNAL_ERROR("kinora");
   int motherIndex = lookupID(mother.getID());
   for (int i = 0; i < population.size(); ++i) {
@@ -343,13 +341,16 @@ void Application::showProgress(int replicatesDone, int replicates) {
   double seconds = progress.elapsedSeconds();
   std::ostringstream text;
   text << "kinora: " << pairsDone << " pair(s) done";
-  if (pairsDone > 0 && seconds > 0) text << ", " << std::setprecision(3) << static_cast<double>(pairsDone) / seconds << " pairs/s";
-  if (replicates > 0) text << "; pair " << pairsDone + 1 << ": " << replicatesDone << " of " << replicates << " replicates";
+  if (pairsDone > 0 && seconds > 0)
+    text << ", " << std::setprecision(3) << static_cast<double>(pairsDone) / seconds << " pairs/s";
+  if (replicates > 0)
+    text << "; pair " << pairsDone + 1 << ": " << replicatesDone << " of " << replicates << " replicates";
   progress.show(text.str());
 }
 
 KESTO::WorkerPool& Application::workers() {
-  if (!workerPool) workerPool.reset(new KESTO::WorkerPool(options.threads > 0 ? options.threads : KESTO::availableCores()));
+  if (!workerPool)
+    workerPool.reset(new KESTO::WorkerPool(options.threads > 0 ? options.threads : KESTO::availableCores()));
   return *workerPool;
 }
 
@@ -360,8 +361,7 @@ const SiteValueCodes& Application::getSiteValueCodes() {
 
 float Application::computeJoint(Individual& mother, Individual& child, Individual& father, int& lociUsed) {
   lociUsed = 0;
-  if (!areEligibleMates(mother.getID(), father.getID()))
-    return static_cast<float>(KESTO::NEGATIVE_INFINITY);
+  if (!areEligibleMates(mother.getID(), father.getID())) return static_cast<float>(KESTO::NEGATIVE_INFINITY);
   return scoreCandidate(mother, child, father, lociUsed);
 }
 
@@ -370,8 +370,8 @@ float Application::scoreCandidate(Individual& mother, Individual& child, Individ
   if (child.getGenotype().getNumLoci() < numLoci || candidate.getGenotype().getNumLoci() < numLoci ||
       scorer.getNumSites() < numLoci)
     INTERNAL_ERROR("kinora");
-  float score = scorer.score(mother.getGenotype().data(), child.getGenotype().data(),
-                             candidate.getGenotype().data(), numLoci, options.useMotherMissing, lociUsed);
+  float score = scorer.score(mother.getGenotype().data(), child.getGenotype().data(), candidate.getGenotype().data(),
+                             numLoci, options.useMotherMissing, lociUsed);
   sampleSizes.add(lociUsed);
   return score;
 }

@@ -73,8 +73,7 @@ public:
 
   /** Pairs driver: scores the records first..last of the pairs file, then
    *  prints an empty line and the mean sample size. */
-  void inferFather(const KESTO::String& pairsFile, KinReader& reader, int first, int last,
-                   int simulationCount);
+  void inferFather(const KESTO::String& pairsFile, KinReader& reader, int first, int last, int simulationCount);
   /** Ranks every other population member as the child's father and prints the result line. */
   void infer(Individual& mother, Individual& child, Population& population, int simulationCount);
   /**
@@ -114,8 +113,8 @@ public:
    *         number when the pair has no margin, or when the concentration
    *         scale or a gamma shape is not a finite number >= 0 (scale > 0)
    */
-  float computeSignificance(Individual& mother, Individual& child, Population& population,
-                            int simulationCount, float observedMargin, unsigned long seed);
+  float computeSignificance(Individual& mother, Individual& child, Population& population, int simulationCount,
+                            float observedMargin, unsigned long seed);
   /** Reads GSL_RNG_TYPE as every pair's generator will; throws for an unknown type. */
   static void checkGeneratorType();
   /** @return the seconds since midnight UTC, the seed of each pair's generator. */

@@ -50,8 +50,8 @@ void BothParentsInference::inferChildren(std::istream& in, KinReader& reader, lo
 void BothParentsInference::checkChildLoci(const Individual& child, long long recordIndex) const {
   int numLoci = child.getGenotype().getNumLoci();
   if (numLoci != numSites)
-    throw KESTO::String("Child record ") + static_cast<long>(recordIndex) + ": " + child.getID() + " has " +
-        numLoci + " loci, but the population has " + numSites;
+    throw KESTO::String("Child record ") + static_cast<long>(recordIndex) + ": " + child.getID() + " has " + numLoci +
+        " loci, but the population has " + numSites;
 }
 
 void BothParentsInference::inferChild(const Individual& child, SampleSizeTally& sampleSizes) {

@@ -30,8 +30,8 @@ double CalibrationThresholds::threshold(double precision) const {
 double CalibrationThresholds::confidence(double stat) const {
   if (std::isnan(stat) || values.empty()) return std::nan("");
   // The last group whose value is still >= stat; the top group above them all.
-  size_t g = std::upper_bound(values.begin(), values.end(), stat, [](double x, double v) { return x > v; }) -
-             values.begin();
+  size_t g =
+      std::upper_bound(values.begin(), values.end(), stat, [](double x, double v) { return x > v; }) - values.begin();
   size_t group = g == 0 ? 0 : g - 1;
   return static_cast<double>(rightAtOrAbove[group]) / atOrAbove[group];
 }

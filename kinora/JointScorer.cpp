@@ -37,8 +37,7 @@ void JointScorer::setRefFreqs(const KESTO::Vector<float>& refFreqs) {
 }
 
 float JointScorer::scoreSite(const float mother[3], const float father[3], const float child[3],
-                             const double logTransmission[27], const double logChildBackground[3],
-                             float terms[27]) {
+                             const double logTransmission[27], const double logChildBackground[3], float terms[27]) {
   const float negativeInfinity = static_cast<float>(KESTO::NEGATIVE_INFINITY);
   int t = 0;
   for (int a = 0; a < 3; ++a) {

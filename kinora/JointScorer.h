@@ -36,8 +36,7 @@ public:
    * @param terms                  scratch space for the 27 terms
    */
   static float scoreSite(const float mother[3], const float father[3], const float child[3],
-                         const double logTransmission[27], const double logChildBackground[3],
-                         float terms[27]);
+                         const double logTransmission[27], const double logChildBackground[3], float terms[27]);
 
   /**
    * scoreSite at usable site j with this scorer's tables: the mother's terms
@@ -54,8 +53,7 @@ public:
 
   /** Whether a site enters a candidate's score: the candidate and the child
    *  have data, and so has the mother unless sites she lacks are used. */
-  static bool isUsableSite(const Locus& mother, const Locus& child, const Locus& candidate,
-                           bool useMotherMissing) {
+  static bool isUsableSite(const Locus& mother, const Locus& child, const Locus& candidate, bool useMotherMissing) {
     if (candidate.isMissing() || child.isMissing()) return false;
     return useMotherMissing || !mother.isMissing();
   }
@@ -68,8 +66,8 @@ public:
    * @param lociUsed  set to the number of usable sites
    * @return the mean; not a number when no site is usable
    */
-  float score(const Locus* mother, const Locus* child, const Locus* father, int numLoci,
-              bool useMotherMissing, int& lociUsed) const;
+  float score(const Locus* mother, const Locus* child, const Locus* father, int numLoci, bool useMotherMissing,
+              int& lociUsed) const;
 
 private:
   double logTransmission[27];

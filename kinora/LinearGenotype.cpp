@@ -23,8 +23,8 @@ LinearGenotype LinearGenotype::fromLogScale(const Genotype& genotype) {
 void LinearGenotype::set(int j, float p0, float p1, float p2) {
   float* entry = &values[3 * static_cast<size_t>(j)];
   // NaN fails every comparison, and an infinite entry is no likelihood.
-  bool valid = p0 >= 0.0f && p1 >= 0.0f && p2 >= 0.0f && std::isfinite(p0) && std::isfinite(p1) &&
-               std::isfinite(p2) && (p0 > 0.0f || p1 > 0.0f || p2 > 0.0f);
+  bool valid = p0 >= 0.0f && p1 >= 0.0f && p2 >= 0.0f && std::isfinite(p0) && std::isfinite(p1) && std::isfinite(p2) &&
+               (p0 > 0.0f || p1 > 0.0f || p2 > 0.0f);
   if (!valid) {
     setMissing(j);
     return;

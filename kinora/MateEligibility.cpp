@@ -19,4 +19,3 @@ void MateEligibility::allow(int i, int j) {
   bits[cell >> 6] |= uint64_t(1) << (cell & 63);
   if (i != j) anyPairAllowed = true;
 }
-

@@ -19,13 +19,9 @@ const float* ParentPairScan::valueOf(int site, int code) const {
   return codes.getValue(site, static_cast<SiteValueCodes::Code>(code));
 }
 
-ParentPairScan::ParentPairScan(const JointScorer& scorer, const Population& population,
-                               const SiteValueCodes& codes, const CandidatePairs& pairs, bool useMissingParent)
-    : scorer(scorer),
-      codes(codes),
-      pairs(pairs),
-      useMissingParent(useMissingParent),
-      numSites(codes.getNumSites()) {
+ParentPairScan::ParentPairScan(const JointScorer& scorer, const Population& population, const SiteValueCodes& codes,
+                               const CandidatePairs& pairs, bool useMissingParent)
+    : scorer(scorer), codes(codes), pairs(pairs), useMissingParent(useMissingParent), numSites(codes.getNumSites()) {
   for (int i = 0; i < population.size(); ++i) loci.push_back(population[i]->getGenotype().data());
   buildPresence();
   std::vector<char> isSecond(population.size(), 0);
@@ -67,9 +63,8 @@ void ParentPairScan::scan(const Locus* child, float* totals, int* counts, KESTO:
   for (int begin = 0; begin < numSites; begin += BLOCK_SITES) {
     planBlock(child, begin, std::min(numSites, begin + BLOCK_SITES));
     size_t numBlockSites = blockSites.size();
-    pool.forEach(numShares, [&](int t) {
-      fillTables(child, numBlockSites * t / numShares, numBlockSites * (t + 1) / numShares);
-    });
+    pool.forEach(numShares,
+                 [&](int t) { fillTables(child, numBlockSites * t / numShares, numBlockSites * (t + 1) / numShares); });
     pool.forEach(numShares, [&](int t) { addBlock(child, totals, rowShares[t], rowShares[t + 1]); });
   }
 }

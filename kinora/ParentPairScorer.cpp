@@ -16,11 +16,11 @@ float ParentPairScorer::scoreSite(const JointScorer& scorer, const Locus& first,
   float firstEntries[3], secondEntries[3];
   const float childEntries[3] = {child[0], child[1], child[2]};
   return scorer.scoreParentsAt(site, entriesOf(first, firstEntries), entriesOf(second, secondEntries), childEntries,
-                            terms);
+                               terms);
 }
 
-float ParentPairScorer::score(const JointScorer& scorer, const Locus* first, const Locus* second,
-                              const Locus* child, int numLoci, bool useMissingParent, int& lociUsed) {
+float ParentPairScorer::score(const JointScorer& scorer, const Locus* first, const Locus* second, const Locus* child,
+                              int numLoci, bool useMissingParent, int& lociUsed) {
   lociUsed = 0;
   float total = 0.0f;
   float terms[27];

@@ -3,8 +3,7 @@
 #include <gsl/gsl_randist.h>
 
 PseudoPairSimulator::PseudoPairSimulator(const std::vector<double>& altFreqs, const LinkedTransmission& transmission,
-                                         const ReadObservation& observation,
-                                         const std::vector<const int*>& depthDonors)
+                                         const ReadObservation& observation, const std::vector<const int*>& depthDonors)
     : altFreqs(altFreqs), transmission(transmission), observation(observation), depthDonors(depthDonors) {}
 
 void PseudoPairSimulator::simulate(double proportionSampled, int maxRelatives, gsl_rng* rng, PseudoPair& out) const {

@@ -10,8 +10,7 @@ size_t tableIndex(int depth, int altReads) {
 
 }  // namespace
 
-ReadObservation::ReadObservation(double readError, float pseudocount)
-    : readModel(readError), converter(pseudocount) {
+ReadObservation::ReadObservation(double readError, float pseudocount) : readModel(readError), converter(pseudocount) {
   table.resize(tableIndex(TABULATED_DEPTH + 1, 0));
   for (int depth = 1; depth <= TABULATED_DEPTH; ++depth)
     for (int alt = 0; alt <= depth; ++alt) compute(depth, alt, &table[tableIndex(depth, alt)]);
@@ -31,8 +30,9 @@ void ReadObservation::compute(int depth, int altReads, float out[3]) const {
   readModel.logLikelihoods(altReads, depth - altReads, logL);
   int pl[3];
   ReadModel::phredScale(logL, pl);
-  genoprep::Triple perMille = converter.toPerMille(genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[0])),
-                                                   genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[1])),
-                                                   genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[2])));
+  genoprep::Triple perMille =
+      converter.toPerMille(genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[0])),
+                           genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[1])),
+                           genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[2])));
   for (int k = 0; k < 3; ++k) out[k] = perMille.p[k] / 1000.0f;
 }

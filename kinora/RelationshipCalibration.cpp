@@ -25,8 +25,8 @@ Generator makeGenerator(unsigned long seed) {
 
 /** Scores one pseudo-pair: its relatives first, then unrelated ones up to candidateCount. */
 CalibrationThresholds::Outcome scorePseudoPair(RelationshipScorer& scorer, const PseudoPair& pair,
-                                              const std::vector<LinearGenotype>& unrelated, int candidateCount,
-                                              std::vector<RelationshipScore>& scores) {
+                                               const std::vector<LinearGenotype>& unrelated, int candidateCount,
+                                               std::vector<RelationshipScore>& scores) {
   scorer.setPair(pair.mother, pair.child);
   scores.clear();
   const int numRelatives = static_cast<int>(pair.relatives.size());
@@ -95,9 +95,8 @@ CalibrationThresholds RelationshipCalibration::run(KESTO::WorkerPool& workers) c
   const int total = candidateCount > 0 ? settings.pseudoPairs : 0;
   const int numTasks = (total + PAIRS_PER_TASK - 1) / PAIRS_PER_TASK;
   std::vector<std::vector<Outcome>> parts(numTasks);
-  workers.forEach(numTasks, [&](int t) {
-    parts[t] = outcomes(t * PAIRS_PER_TASK, std::min(total, (t + 1) * PAIRS_PER_TASK));
-  });
+  workers.forEach(numTasks,
+                  [&](int t) { parts[t] = outcomes(t * PAIRS_PER_TASK, std::min(total, (t + 1) * PAIRS_PER_TASK)); });
   std::vector<Outcome> all;
   for (const std::vector<Outcome>& part : parts) all.insert(all.end(), part.begin(), part.end());
   return CalibrationThresholds(all);

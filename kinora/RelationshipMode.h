@@ -38,8 +38,8 @@ private:
   void calibrate(int candidateCount);
   void writeHeader(std::ostream& out, int candidateCount) const;
   void inferPair(const Individual& mother, const Individual& child, std::ostream& out);
-  void writeResultLine(const Individual& mother, const Individual& child,
-                       const std::vector<RelationshipScore>& ranked, std::ostream& out) const;
+  void writeResultLine(const Individual& mother, const Individual& child, const std::vector<RelationshipScore>& ranked,
+                       std::ostream& out) const;
   void writeCandidateLines(const std::vector<RelationshipScore>& ranked, std::ostream& out) const;
 
   Application& application;

@@ -39,8 +39,8 @@ public:
    * G_R(b) = sum over a, c of mother[a] child[c] P_R(a, c, b), divided by
    * sum over b of G_U(b). A missing mother or child locus is (1, 1, 1).
    */
-  static void pairSiteVectors(const double laws[NUM_RELATIONSHIPS][27], const double mother[3],
-                              const double child[3], double vectors[3 * NUM_RELATIONSHIPS]);
+  static void pairSiteVectors(const double laws[NUM_RELATIONSHIPS][27], const double mother[3], const double child[3],
+                              double vectors[3 * NUM_RELATIONSHIPS]);
 
   /**
    * u_R / u_U for R = PO .. MGF (six values, in enum order from REL_PO),

@@ -8,10 +8,10 @@
 
 /** One candidate's log-likelihood ratios against "unrelated" for one pair. */
 struct RelationshipScore {
-  int candidate = -1;                    ///< the caller's index of the candidate
-  double lod[NUM_RELATIONSHIPS] = {};    ///< LOD_R; lod[REL_U] is 0
-  double key = 0.0;                      ///< LOD_PO - max(0, every other LOD)
-  int sites = 0;                         ///< sites that entered the LODs
+  int candidate = -1;                  ///< the caller's index of the candidate
+  double lod[NUM_RELATIONSHIPS] = {};  ///< LOD_R; lod[REL_U] is 0
+  double key = 0.0;                    ///< LOD_PO - max(0, every other LOD)
+  int sites = 0;                       ///< sites that entered the LODs
 
   /** @return the best-fitting relationship other than PO (U on a tie with 0). */
   int alternative() const;

@@ -59,9 +59,8 @@ public:
    * linear entries per usable locus to out, in locus order.
    * @return the number of loci drawn
    */
-  static int drawLoci(const Locus* mother, const Locus* child, const Individual& candidate,
-                      const Individual& average, int numSites, bool useMotherMissing, float scale,
-                      gsl_rng* generator, float* out);
+  static int drawLoci(const Locus* mother, const Locus* child, const Individual& candidate, const Individual& average,
+                      int numSites, bool useMotherMissing, float scale, gsl_rng* generator, float* out);
 
   /** @return the gamma shape of an entry: (depth * scale) * averageEntry, in single precision. */
   static float gammaShape(int depth, float scale, float averageEntry) {
@@ -109,8 +108,8 @@ private:
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<Slot> slots;
-  Result results[2];      ///< replicates r and r + 1, by parity
-  int scoredCount[2];     ///< candidates scored of each
+  Result results[2];   ///< replicates r and r + 1, by parity
+  int scoredCount[2];  ///< candidates scored of each
   bool drawingDone;
 };
 

@@ -49,22 +49,23 @@ unsigned long settingCount(const KESTO::CommandLine& commandLine, char letter, c
 void readRelationshipSettings(const KESTO::CommandLine& commandLine, RunOptions& options) {
   CalibrationSettings& calibration = options.calibration;
   if (commandLine.option('E'))
-    options.mistypingRate = settingDouble(commandLine, 'E', "mistyping rate", 0.0, 1.0, false, "at least 0 and below 1");
+    options.mistypingRate =
+        settingDouble(commandLine, 'E', "mistyping rate", 0.0, 1.0, false, "at least 0 and below 1");
   if (commandLine.option('P'))
     calibration.proportionSampled =
         settingDouble(commandLine, 'P', "proportion of fathers sampled", 0.0, 1.0, true, "a number from 0 to 1");
   if (commandLine.option('C'))
-    calibration.pseudoPairs = static_cast<int>(
-        settingCount(commandLine, 'C', "calibration pseudo-pairs", 1.0, 10000000.0, "a whole number from 1 to 10000000"));
+    calibration.pseudoPairs = static_cast<int>(settingCount(commandLine, 'C', "calibration pseudo-pairs", 1.0,
+                                                            10000000.0, "a whole number from 1 to 10000000"));
   if (commandLine.option('R'))
-    calibration.recombinationRate =
-        settingDouble(commandLine, 'R', "recombination rate, cM per Mb", 0.0, 1000000.0, true, "a number from 0 to 1000000");
+    calibration.recombinationRate = settingDouble(commandLine, 'R', "recombination rate, cM per Mb", 0.0, 1000000.0,
+                                                  true, "a number from 0 to 1000000");
   if (commandLine.option('k'))
     calibration.pseudocount = static_cast<float>(
         settingDouble(commandLine, 'k', "pseudocount", 0.0, 1.0, true, "a number from 0 to 1, as given to genoprep"));
   if (commandLine.option('d'))
-    calibration.seed = settingCount(commandLine, 'd', "calibration seed", 0.0, 4294967295.0,
-                                    "a whole number from 0 to 4294967295");
+    calibration.seed =
+        settingCount(commandLine, 'd', "calibration seed", 0.0, 4294967295.0, "a whole number from 0 to 4294967295");
 }
 
 }  // namespace

@@ -9,16 +9,16 @@
 
 /** Everything kinora takes from its command line. */
 struct RunOptions {
-  KESTO::String pairsFile;       ///< first positional argument (the children file with -b)
-  KESTO::String populationFile;  ///< second positional argument
-  int first = 0;                 ///< -f: first record index processed
-  int last = INT_MAX;            ///< -l X gives X - 1: last record index processed
-  int simulationCount = 0;       ///< -n: significance replicates per pair (0: no column)
-  bool bothParents = false;      ///< -b
-  bool similarity = false;       ///< -s
-  bool useMotherMissing = false; ///< -m
-  bool emitPosteriors = false;   ///< -p present
-  int numContenders = 0;         ///< -p X
+  KESTO::String pairsFile;          ///< first positional argument (the children file with -b)
+  KESTO::String populationFile;     ///< second positional argument
+  int first = 0;                    ///< -f: first record index processed
+  int last = INT_MAX;               ///< -l X gives X - 1: last record index processed
+  int simulationCount = 0;          ///< -n: significance replicates per pair (0: no column)
+  bool bothParents = false;         ///< -b
+  bool similarity = false;          ///< -s
+  bool useMotherMissing = false;    ///< -m
+  bool emitPosteriors = false;      ///< -p present
+  int numContenders = 0;            ///< -p X
   bool useEligibilityList = false;  ///< -e present
   KESTO::String eligibilityFile;    ///< -e <file>
   bool writeSampleSizes = false;    ///< -w present

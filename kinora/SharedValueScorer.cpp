@@ -66,7 +66,8 @@ void SharedValueScorer::scoreValues(const Locus* mother, const Locus* child, int
     if (numValues == 0) continue;
     float* out = &valueScores[codes.getValueOffset(j, 0)];
     for (int v = 1; v < numValues; ++v)
-      out[v] = scorer.scoreSiteAt(j, mother[j], codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), child[j], terms);
+      out[v] =
+          scorer.scoreSiteAt(j, mother[j], codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), child[j], terms);
   }
 }
 

@@ -44,7 +44,7 @@ private:
   const SiteValueCodes& codes;
   const Population& population;
   int numSites;
-  std::vector<int> usableSites;  ///< sites where the child, and the mother unless missing ones are used, have data
+  std::vector<int> usableSites;    ///< sites where the child, and the mother unless missing ones are used, have data
   std::vector<float> valueScores;  ///< per site and code: the site score of that candidate value (0 for MISSING)
 };
 

@@ -59,8 +59,8 @@ unsigned long Application::clockSeed() {
 
 // Without a replicate (negative count) the value is 0 / count whatever the
 // data, so nothing is estimated or copied.
-float Application::runReplicates(Individual& mother, Individual& child, Population& population,
-                                 int simulationCount, float observedMargin, gsl_rng* generator) {
+float Application::runReplicates(Individual& mother, Individual& child, Population& population, int simulationCount,
+                                 float observedMargin, gsl_rng* generator) {
   if (simulationCount < 0) return 0.0f / static_cast<float>(simulationCount);
   Individual average;
   float scale = estimateParam(mother, child, population, average);
@@ -108,12 +108,12 @@ void Application::forEachUsableLocus(Individual& mother, Individual& child, Popu
   forEachUsableCandidate(mother, child, population, [&](int i) {
     const Locus* candidateLoci = population[i]->getGenotype().data();
     for (int j = 0; j < numLoci; ++j)
-      if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], options.useMotherMissing)) visit(i, j);
+      if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], options.useMotherMissing))
+        visit(i, j);
   });
 }
 
-float Application::estimateParam(Individual& mother, Individual& child, Population& population,
-                                 Individual& average) {
+float Application::estimateParam(Individual& mother, Individual& child, Population& population, Individual& average) {
   int numLoci = mother.getGenotype().getNumLoci();
   Genotype& averageLoci = average.getGenotype();
   averageLoci.resize(numLoci);
@@ -148,8 +148,8 @@ float Application::estimateParam(Individual& mother, Individual& child, Populati
   return scale;
 }
 
-bool Application::hasDrawableShapes(Individual& mother, Individual& child, Individual& average,
-                                    Population& population, float scale) {
+bool Application::hasDrawableShapes(Individual& mother, Individual& child, Individual& average, Population& population,
+                                    float scale) {
   if (!std::isfinite(scale) || !(scale > 0.0f)) return false;
   if (average.getGenotype().getNumLoci() < mother.getGenotype().getNumLoci()) INTERNAL_ERROR("kinora");
   bool drawable = true;

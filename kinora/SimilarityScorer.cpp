@@ -6,8 +6,7 @@
 #include "KESTO/NarrowMath.h"
 
 SimilarityScorer::SimilarityScorer(const Population& population, KESTO::WorkerPool* pool)
-    : numIndividuals(population.size()),
-      numLoci(numIndividuals > 0 ? population[0]->getGenotype().getNumLoci() : 0) {
+    : numIndividuals(population.size()), numLoci(numIndividuals > 0 ? population[0]->getGenotype().getNumLoci() : 0) {
   linear.resize(static_cast<size_t>(numIndividuals) * numLoci * 3);
   auto convert = [&](int i) {
     toLinear(population[i]->getGenotype().data(), numLoci, &linear[static_cast<size_t>(i) * numLoci * 3]);

@@ -32,8 +32,7 @@ public:
    * @param maxValues  sites with more distinct values than this, MISSING
    *                   counted, are left uncoded (2 .. MAX_VALUES)
    */
-  SiteValueCodes(const Population& population, int numSites, KESTO::WorkerPool& pool,
-                 int maxValues = MAX_VALUES);
+  SiteValueCodes(const Population& population, int numSites, KESTO::WorkerPool& pool, int maxValues = MAX_VALUES);
 
   int getNumIndividuals() const { return numIndividuals; }
   int getNumSites() const { return numSites; }
@@ -43,7 +42,9 @@ public:
   /** @return the number of codes of a coded site, MISSING included; 0 for an uncoded site. */
   int getNumValues(int site) const { return static_cast<int>(valueStart[site + 1] - valueStart[site]); }
   /** @return the code of individual's locus at site (coded sites only). */
-  Code getCode(int individual, int site) const { return codes[static_cast<size_t>(site) * numIndividuals + individual]; }
+  Code getCode(int individual, int site) const {
+    return codes[static_cast<size_t>(site) * numIndividuals + individual];
+  }
   /** @return the codes of every individual at site, in population order. */
   const Code* getSiteCodes(int site) const { return &codes[static_cast<size_t>(site) * numIndividuals]; }
   /** @return the three log-scale entries of value code at site (negative infinity for MISSING). */

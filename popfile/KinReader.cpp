@@ -111,8 +111,7 @@ void KinReader::parseLociLine(LineFieldCursor& entries, const Span& line) {
     }
     refFreqs.push_back(1.0f - static_cast<float>(readDouble(parts[4])));
     const float quality = static_cast<float>(readDouble(parts[5]));
-    qualities.push_back(quality > 0 ? static_cast<float>(std::log10(static_cast<double>(quality)))
-                                    : -10.0f);
+    qualities.push_back(quality > 0 ? static_cast<float>(std::log10(static_cast<double>(quality))) : -10.0f);
     positions.push_back(KESTO::readInt32(parts[1].begin, parts[1].end));
   }
 }

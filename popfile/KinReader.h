@@ -45,8 +45,7 @@ public:
   Population* loadPopulation(const KESTO::String& fileName);
   Population* loadPopulation(std::istream& in);
   /** @param sourceName names the input in the message about a line too long */
-  void loadPopulation(std::istream& in, Population& population,
-                      const KESTO::String& sourceName = "population file");
+  void loadPopulation(std::istream& in, Population& population, const KESTO::String& sourceName = "population file");
   /** @return the next individual (caller owns), or null at end of input. */
   Individual* loadIndividual(std::istream& in);
 

@@ -52,8 +52,8 @@ void LineBlockReader::dropReadText() {
 
 KESTO::String LineBlockReader::lineTooLong(long lineNumber) const {
   std::string message = sourceName;
-  message += ": line " + std::to_string(lineNumber) + " is longer than the limit of " +
-             std::to_string(maxLineLength) + " bytes";
+  message += ": line " + std::to_string(lineNumber) + " is longer than the limit of " + std::to_string(maxLineLength) +
+             " bytes";
   return KESTO::String(message);
 }
 

@@ -14,9 +14,8 @@
 
 namespace {
 
-const option LONG_OPTIONS[] = {{"output", required_argument, nullptr, 'o'},
-                               {"help", no_argument, nullptr, 'h'},
-                               {nullptr, 0, nullptr, 0}};
+const option LONG_OPTIONS[] = {
+    {"output", required_argument, nullptr, 'o'}, {"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
 
 void openInput(std::ifstream& stream, const std::string& path) {
   errno = 0;
@@ -25,12 +24,10 @@ void openInput(std::ifstream& stream, const std::string& path) {
 }
 
 /** Refuses an output that would overwrite an input before it has been read. */
-void requireDistinct(const std::string& outputPath, const std::string& inputPath,
-                     const char* what) {
+void requireDistinct(const std::string& outputPath, const std::string& inputPath, const char* what) {
   std::error_code error;
   if (outputPath != "-" && std::filesystem::equivalent(outputPath, inputPath, error)) {
-    throw std::runtime_error("output file '" + outputPath + "' is the " + what + " '" +
-                             inputPath + "'");
+    throw std::runtime_error("output file '" + outputPath + "' is the " + what + " '" + inputPath + "'");
   }
 }
 
@@ -64,17 +61,20 @@ int MakepairsApplication::main(int argc, char** argv) {
   int c;
   while ((c = getopt_long(argc, argv, ":o:h", LONG_OPTIONS, nullptr)) != -1) {
     switch (c) {
-      case 'o': outputPath = optarg; break;
-      case 'h': std::cout << usage(); return 0;
-      case ':': throw std::invalid_argument("option -o/--output needs a file name\n" + usage());
+      case 'o':
+        outputPath = optarg;
+        break;
+      case 'h':
+        std::cout << usage();
+        return 0;
+      case ':':
+        throw std::invalid_argument("option -o/--output needs a file name\n" + usage());
       default:
-        throw std::invalid_argument("unknown option " + std::string(argv[optind - 1]) + "\n" +
-                                    usage());
+        throw std::invalid_argument("unknown option " + std::string(argv[optind - 1]) + "\n" + usage());
     }
   }
   if (argc - optind != 2) {
-    throw std::invalid_argument("makepairs needs two files, the table and the population file\n" +
-                                usage());
+    throw std::invalid_argument("makepairs needs two files, the table and the population file\n" + usage());
   }
   const std::string tablePath = argv[optind];
   const std::string populationPath = argv[optind + 1];
@@ -94,7 +94,6 @@ int MakepairsApplication::main(int argc, char** argv) {
   const int skipped = builder.writePairs(population, output.stream(), std::cerr);
   output.close();
   if (skipped == 0) return 0;
-  std::cerr << skipped << " of " << builder.getRows().size()
-            << " rows left out because of missing IDs\n";
+  std::cerr << skipped << " of " << builder.getRows().size() << " rows left out because of missing IDs\n";
   return MISSING_IDS;
 }

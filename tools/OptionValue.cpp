@@ -9,8 +9,8 @@
 namespace {
 
 [[noreturn]] void reject(const char* text, const std::string& option, const char* expected) {
-  throw std::invalid_argument("invalid value '" + std::string(text) + "' for option " + option +
-                              ": expected " + expected);
+  throw std::invalid_argument("invalid value '" + std::string(text) + "' for option " + option + ": expected " +
+                              expected);
 }
 
 }  // namespace

@@ -62,8 +62,7 @@ void PairsBuilder::indexPopulation(std::istream& population, const std::string& 
   }
 }
 
-int PairsBuilder::writePairs(std::istream& population, std::ostream& out,
-                             std::ostream& messages) {
+int PairsBuilder::writePairs(std::istream& population, std::ostream& out, std::ostream& messages) {
   int skipped = 0;
   for (const PairRow& row : rows) {
     const bool motherMissing = reportIfMissing(row, row.mother, "mother", messages);
@@ -82,13 +81,12 @@ int PairsBuilder::writePairs(std::istream& population, std::ostream& out,
 bool PairsBuilder::reportIfMissing(const PairRow& row, const std::string& id, const char* role,
                                    std::ostream& messages) const {
   if (offsets.at(id) != NOT_FOUND) return false;
-  messages << "line " << row.line << " of " << tableName << ": " << role << " '" << id
-           << "' is not in population file " << populationName << "; row skipped\n";
+  messages << "line " << row.line << " of " << tableName << ": " << role << " '" << id << "' is not in population file "
+           << populationName << "; row skipped\n";
   return true;
 }
 
-void PairsBuilder::copyIndividualLine(std::istream& population, const std::string& id,
-                                      std::ostream& out) {
+void PairsBuilder::copyIndividualLine(std::istream& population, const std::string& id, std::ostream& out) {
   population.clear();
   population.seekg(offsets.at(id));
   std::vector<std::string> fields;
@@ -96,9 +94,8 @@ void PairsBuilder::copyIndividualLine(std::istream& population, const std::strin
   // A file that changed since it was indexed, or a stream that cannot seek,
   // must not put another individual's line under this ID.
   if (fields.size() < 2 || fields[1] != id || !isIndividualLine(line)) {
-    throw std::runtime_error("cannot read the line of individual '" + id +
-                             "' again from population file " + populationName +
-                             " (did it change while makepairs ran?)");
+    throw std::runtime_error("cannot read the line of individual '" + id + "' again from population file " +
+                             populationName + " (did it change while makepairs ran?)");
   }
   out << line << '\n';
 }

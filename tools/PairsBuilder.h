@@ -50,8 +50,7 @@ public:
 private:
   static constexpr std::streamoff NOT_FOUND = -1;
 
-  bool reportIfMissing(const PairRow& row, const std::string& id, const char* role,
-                       std::ostream& messages) const;
+  bool reportIfMissing(const PairRow& row, const std::string& id, const char* role, std::ostream& messages) const;
   void copyIndividualLine(std::istream& population, const std::string& id, std::ostream& out);
 
   std::string tableName;

@@ -40,8 +40,7 @@ void Pedigree::addOffspring(const SimulationSettings& settings, gsl_rng* rng) {
   int number = 0;
   for (int mother = 0; mother < settings.mothers; ++mother) {
     for (int k = 0; k < settings.offspringPerMother; ++k) {
-      int father = settings.mothers +
-                   static_cast<int>(gsl_rng_uniform_int(rng, settings.candidateMales));
+      int father = settings.mothers + static_cast<int>(gsl_rng_uniform_int(rng, settings.candidateMales));
       members.push_back({numberedId("child", ++number, offspringCount), mother, father, true, false});
     }
   }
@@ -90,8 +89,7 @@ void Pedigree::leaveFathersUnsampled(double fraction, gsl_rng* rng) {
   for (int i = 0; i < parentCount; ++i) {
     if (isFather[i]) fathers.push_back(i);
   }
-  const size_t unsampledCount =
-      static_cast<size_t>(std::llround(fraction * static_cast<double>(fathers.size())));
+  const size_t unsampledCount = static_cast<size_t>(std::llround(fraction * static_cast<double>(fathers.size())));
   if (fathers.empty() || unsampledCount == 0) return;
   gsl_ran_shuffle(rng, fathers.data(), fathers.size(), sizeof(int));
   for (size_t i = 0; i < unsampledCount; ++i) members[fathers[i]].sampled = false;

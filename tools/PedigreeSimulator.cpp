@@ -45,16 +45,15 @@ const SimulationSettings& PedigreeSimulator::validated(const SimulationSettings&
           "the unsampled-father fraction (--unsampled) must lie in [0, 1]");
   require(positiveFinite(s.meanDepth) && s.meanDepth <= 10000.0,
           "the mean depth (--depth) must be greater than 0 and at most 10000");
-  require(s.errorRate >= 0.0 && s.errorRate <= 0.5,
-          "the error rate (--error) must lie in [0, 0.5]");
+  require(s.errorRate >= 0.0 && s.errorRate <= 0.5, "the error rate (--error) must lie in [0, 0.5]");
   require(positiveFinite(s.betaAlpha) && positiveFinite(s.betaBeta),
           "the Beta parameters (--alpha, --beta) must be greater than 0");
   require(s.chromosomes >= 1 && s.chromosomes <= s.sites,
           "the number of chromosomes (--chromosomes) must lie between 1 and the number of sites");
   require(s.meanGap >= 1, "the mean gap (--gap) must be at least 1");
   require(s.generations == 1 || s.generations == 2, "the number of generations (--generations) must be 1 or 2");
-  require(!s.linked || (std::isfinite(s.recombinationRate) && s.recombinationRate >= 0.0 &&
-                        s.recombinationRate <= 1000000.0),
+  require(!s.linked ||
+              (std::isfinite(s.recombinationRate) && s.recombinationRate >= 0.0 && s.recombinationRate <= 1000000.0),
           "the recombination rate (--linked) must lie in [0, 1000000] cM per Mb");
   const long long sitesOnLongest = (s.sites + s.chromosomes - 1) / s.chromosomes;
   require(sitesOnLongest * (2LL * s.meanGap - 1) + s.meanGap <= INT_MAX,
@@ -116,8 +115,7 @@ void PedigreeSimulator::drawGenotypes(SimulatedSite& site) {
       } else if (member.mother < 0) {
         altCopies = (gsl_rng_uniform(rng.get()) < p) + (gsl_rng_uniform(rng.get()) < p);
       } else {
-        altCopies = transmittedAllele(site.genotypes[member.mother]) +
-                    transmittedAllele(site.genotypes[member.father]);
+        altCopies = transmittedAllele(site.genotypes[member.mother]) + transmittedAllele(site.genotypes[member.father]);
       }
       site.genotypes[i] = static_cast<unsigned char>(altCopies);
     }
@@ -130,9 +128,8 @@ void PedigreeSimulator::drawGenotypes(SimulatedSite& site) {
       return;
     }
   }
-  throw std::runtime_error(
-      "no variable site among the sampled individuals after " + std::to_string(MAX_SITE_DRAWS) +
-      " draws: widen the allele-frequency spectrum (--alpha, --beta) or sample more individuals");
+  throw std::runtime_error("no variable site among the sampled individuals after " + std::to_string(MAX_SITE_DRAWS) +
+                           " draws: widen the allele-frequency spectrum (--alpha, --beta) or sample more individuals");
 }
 
 void PedigreeSimulator::advanceGametes(size_t siteIndex) {
@@ -173,9 +170,7 @@ int PedigreeSimulator::linkedAltCopies(size_t i, double p) {
   return maternalAllele[i] + paternalAllele[i];
 }
 
-int PedigreeSimulator::transmittedAllele(int genotype) {
-  return gsl_rng_uniform(rng.get()) < genotype / 2.0 ? 1 : 0;
-}
+int PedigreeSimulator::transmittedAllele(int genotype) { return gsl_rng_uniform(rng.get()) < genotype / 2.0 ? 1 : 0; }
 
 void PedigreeSimulator::drawReads(SimulatedSite& site) {
   const std::vector<int>& sampled = pedigree.getSampled();

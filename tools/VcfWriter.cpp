@@ -20,10 +20,8 @@ void appendInt(std::string& text, long long value) {
 
 }  // namespace
 
-void VcfWriter::writeHeader(const std::string& source,
-                            const std::vector<std::string>& chromosomeNames,
-                            const std::vector<int>& chromosomeLengths,
-                            const std::vector<std::string>& sampleIds) {
+void VcfWriter::writeHeader(const std::string& source, const std::vector<std::string>& chromosomeNames,
+                            const std::vector<int>& chromosomeLengths, const std::vector<std::string>& sampleIds) {
   out << "##fileformat=VCFv4.2\n";
   out << "##source=" << source << '\n';
   for (size_t c = 0; c < chromosomeNames.size(); ++c) {

@@ -21,8 +21,7 @@ public:
    * @param chromosomeNames one ##contig line each, with the matching length
    */
   void writeHeader(const std::string& source, const std::vector<std::string>& chromosomeNames,
-                   const std::vector<int>& chromosomeLengths,
-                   const std::vector<std::string>& sampleIds);
+                   const std::vector<int>& chromosomeLengths, const std::vector<std::string>& sampleIds);
 
   void writeRecord(const std::string& chromosomeName, const SimulatedSite& site);
 

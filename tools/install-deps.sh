@@ -5,7 +5,7 @@
 # tests/fuzz.
 set -euo pipefail
 packages="build-essential cmake pkg-config libgsl-dev libgtest-dev libbenchmark-dev
-          libhts-dev zlib1g-dev bcftools tabix time"
+          libhts-dev zlib1g-dev bcftools tabix time clang-format"
 if [ "${1:-}" = "--fuzz" ]; then
   packages="$packages clang libclang-rt-dev"
 fi

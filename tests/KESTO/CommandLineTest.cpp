@@ -66,11 +66,8 @@ TEST(CommandLine, ParametersAttachedSeparateAndRepeated) {
     char letter;
     const char* parameter;
   } cases[] = {
-      {{"-p5", "a"}, 'p', "5"},
-      {{"-p", "5", "a"}, 'p', "5"},
-      {{"-p", "3", "a", "-p", "7"}, 'p', "7"},
-      {{"a", "-mp5"}, 'p', "5"},
-      {{"-f", "-3", "a"}, 'f', "-3"},  // the next word is the parameter even with a dash
+      {{"-p5", "a"}, 'p', "5"},   {{"-p", "5", "a"}, 'p', "5"},   {{"-p", "3", "a", "-p", "7"}, 'p', "7"},
+      {{"a", "-mp5"}, 'p', "5"},  {{"-f", "-3", "a"}, 'f', "-3"},  // the next word is the parameter even with a dash
       {{"-e", "", "a"}, 'e', ""},
   };
   for (const auto& c : cases) {
@@ -155,8 +152,12 @@ TEST(CommandLine, TakesParameter) {
     const char* optionString;
     bool takes;
   } cases[] = {
-      {'p', KINORA_OPTIONS, true}, {'m', KINORA_OPTIONS, false}, {'z', KINORA_OPTIONS, false},
-      {'s', KINORA_OPTIONS, false}, {'p', "", false},           {':', "a:", false},
+      {'p', KINORA_OPTIONS, true},
+      {'m', KINORA_OPTIONS, false},
+      {'z', KINORA_OPTIONS, false},
+      {'s', KINORA_OPTIONS, false},
+      {'p', "", false},
+      {':', "a:", false},
       {'a', "a:b", true},
   };
   for (const auto& c : cases)

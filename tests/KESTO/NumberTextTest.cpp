@@ -21,10 +21,10 @@ struct PieceCase {
 TEST(NumberText, ReadsThePieceAloneAsTheCLibraryWould) {
   const PieceCase cases[] = {
       {"123\t456", 3, 123, 123},
-      {"   \t7", 3, 0, 0},         // a blank piece does not reach the next field
+      {"   \t7", 3, 0, 0},  // a blank piece does not reach the next field
       {"", 0, 0, 0},
-      {"12abc", 5, 12, 12},        // trailing text ignored
-      {"abc", 3, 0, 0},            // no number reads as 0
+      {"12abc", 5, 12, 12},  // trailing text ignored
+      {"abc", 3, 0, 0},      // no number reads as 0
       {"-5,0,0", 2, -5, -5},
       {"0.25:50", 4, 0.25, 0},
       {"1e3", 3, 1000, 1},
@@ -66,8 +66,8 @@ TEST(NumberText, DigitRunsAreExactBelowTheLimitAndSaturateAbove) {
   const DigitRunCase cases[] = {
       {"", 0, 0},
       {"x12", 0, 0},
-      {"-5", 0, 0},        // no sign
-      {" 5", 0, 0},        // no blanks
+      {"-5", 0, 0},  // no sign
+      {" 5", 0, 0},  // no blanks
       {"1000,0", 4, 1000},
       {"0.5", 1, 0},
       {"999999999", 9, 999999999},

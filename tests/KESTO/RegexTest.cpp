@@ -172,15 +172,12 @@ TEST(RegexSubstitute, LiteralReplacementOfEveryMatch) {
     const char* subject;
     const char* result;
   } cases[] = {
-      {"b+", "X", "abbcb", "aXcX"},
-      {";", "\\1&", "a;b", "a\\1&b"},  // the replacement is taken literally
-      {"\\d", "#", "", ""},
-      {"z", "#", "abc", "abc"},
+      {"b+", "X", "abbcb", "aXcX"}, {";", "\\1&", "a;b", "a\\1&b"},  // the replacement is taken literally
+      {"\\d", "#", "", ""},         {"z", "#", "abc", "abc"},
       {"x*", "-", "abc", "-a-b-c"},  // an empty match keeps the character it stands before
       {"^a", "_", "aaa", "_aa"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(Regex::substitute(c.pattern, c.replacement, c.subject), c.result) << c.pattern;
+  for (const auto& c : cases) EXPECT_EQ(Regex::substitute(c.pattern, c.replacement, c.subject), c.result) << c.pattern;
 }
 
 TEST(RegexSplit, NonEmptyPiecesBetweenMatches) {

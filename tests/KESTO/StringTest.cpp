@@ -34,10 +34,9 @@ TEST(StringNumbers, FloatingPointTextIsTheStreamDefault) {
     double value;
     const char* text;
   } cases[] = {
-      {0.1, "0.1"},          {0.00001, "1e-05"},   {123456789.0, "1.23457e+08"},
-      {100.0, "100"},        {-2.5, "-2.5"},       {0.0001, "0.0001"},
-      {999999.0, "999999"},  {999999.5, "1e+06"},  {1e100, "1e+100"},
-      {-0.0, "-0"},          {1.0 / 3, "0.333333"},
+      {0.1, "0.1"},      {0.00001, "1e-05"}, {123456789.0, "1.23457e+08"}, {100.0, "100"},
+      {-2.5, "-2.5"},    {0.0001, "0.0001"}, {999999.0, "999999"},         {999999.5, "1e+06"},
+      {1e100, "1e+100"}, {-0.0, "-0"},       {1.0 / 3, "0.333333"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(String(c.value), c.text) << c.text;
@@ -126,9 +125,8 @@ TEST(StringSubstitute, LeftToRightWithoutOverlap) {
     const char* to;
     const char* result;
   } cases[] = {
-      {"aaaa", "aa", "b", "bb"},      {"aaa", "aa", "b", "ba"},
-      {"a.b.c", ".", "::", "a::b::c"}, {"abc", "x", "y", "abc"},
-      {"abcabc", "bc", "", "aa"},     {"ab", "abc", "x", "ab"},
+      {"aaaa", "aa", "b", "bb"}, {"aaa", "aa", "b", "ba"},   {"a.b.c", ".", "::", "a::b::c"},
+      {"abc", "x", "y", "abc"},  {"abcabc", "bc", "", "aa"}, {"ab", "abc", "x", "ab"},
       {"", "a", "b", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(String(c.text).substitute(c.from, c.to), c.result) << c.text;
@@ -152,17 +150,14 @@ TEST(StringSubstitute, NulBytesKeptUpToTheShortTail) {
   for (const auto& c : cases) EXPECT_EQ(c.text.substitute(c.from, "Z"), c.result) << String(c.text).toHex();
 }
 
-TEST(StringSubstitute, EmptyFromTerminatesAndKeepsTheText) {
-  EXPECT_EQ(String("abc").substitute("", "x"), "abc");
-}
+TEST(StringSubstitute, EmptyFromTerminatesAndKeepsTheText) { EXPECT_EQ(String("abc").substitute("", "x"), "abc"); }
 
 TEST(StringTrim, WhiteSpaceAtBothEnds) {
   const struct {
     String text;
     const char* trimmed;
   } cases[] = {
-      {" \tab c\r\n", "ab c"}, {"   ", ""},     {"", ""},
-      {"x", "x"},              {"\v\fx\f", "x"}, {bytes("ab \0cd", 6), "ab"},
+      {" \tab c\r\n", "ab c"}, {"   ", ""}, {"", ""}, {"x", "x"}, {"\v\fx\f", "x"}, {bytes("ab \0cd", 6), "ab"},
   };
   for (const auto& c : cases) {
     String text = c.text;

@@ -6,8 +6,8 @@
 
 #include "KESTO/StrTokenizer.h"
 
-using KESTO::StrTokenizer;
 using KESTO::String;
+using KESTO::StrTokenizer;
 
 namespace {
 

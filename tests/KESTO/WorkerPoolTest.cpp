@@ -20,9 +20,10 @@ TEST(WorkerPool, RunsEveryTaskOnceForEverySize) {
 
 TEST(WorkerPool, RethrowsATasksExceptionAndStaysUsable) {
   KESTO::WorkerPool pool(3);
-  EXPECT_THROW(pool.forEach(50, [](int t) {
-                 if (t == 7) throw std::runtime_error("task 7");
-               }),
+  EXPECT_THROW(pool.forEach(50,
+                            [](int t) {
+                              if (t == 7) throw std::runtime_error("task 7");
+                            }),
                std::runtime_error);
   std::atomic<int> runs(0);
   pool.forEach(10, [&](int) { ++runs; });

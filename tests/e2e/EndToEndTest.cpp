@@ -131,9 +131,9 @@ protected:
 
   /** Simulates 30 mothers x 30 males at 5,000 sites and 2x depth, converts and builds the pairs. */
   void SetUp() override {
-    run({SIMPEDIGREE_PATH, "--sites", "5000", "--mothers", std::to_string(MOTHERS), "--males", "30",
-         "--depth", "2", "--unsampled", "0.2", "--seed", "11", "--vcf", "sim.vcf", "--truth", "truth.tsv",
-         "--pairs", "mother-child.tsv"});
+    run({SIMPEDIGREE_PATH, "--sites", "5000", "--mothers", std::to_string(MOTHERS), "--males", "30", "--depth", "2",
+         "--unsampled", "0.2", "--seed", "11", "--vcf", "sim.vcf", "--truth", "truth.tsv", "--pairs",
+         "mother-child.tsv"});
     run({GENOPREP_PATH, "sim.vcf", "0.01", "population.txt", ".", ".", "."});
     run({MAKEPAIRS_PATH, "-o", "pairs.txt", "mother-child.tsv", "population.txt"});
     truth = readTruth(dir.read("truth.tsv"));
@@ -276,9 +276,33 @@ std::vector<RelationshipResult> readRelationshipResults(const std::string& outpu
 class RelationshipStudy : public ::testing::Test {
 protected:
   void SetUp() override {
-    run({SIMPEDIGREE_PATH, "--sites", "5000", "--mothers", "30", "--males", "30", "--generations", "2", "--linked", "1",
-         "--chromosomes", "10", "--gap", "200000", "--depth", "1", "--unsampled", "0.2", "--seed", "2", "--vcf",
-         "sim.vcf", "--truth", "truth.tsv", "--pairs", "mother-child.tsv"});
+    run({SIMPEDIGREE_PATH,
+         "--sites",
+         "5000",
+         "--mothers",
+         "30",
+         "--males",
+         "30",
+         "--generations",
+         "2",
+         "--linked",
+         "1",
+         "--chromosomes",
+         "10",
+         "--gap",
+         "200000",
+         "--depth",
+         "1",
+         "--unsampled",
+         "0.2",
+         "--seed",
+         "2",
+         "--vcf",
+         "sim.vcf",
+         "--truth",
+         "truth.tsv",
+         "--pairs",
+         "mother-child.tsv"});
     run({GENOPREP_PATH, "sim.vcf", "0.01", "population.txt", ".", ".", "."});
     run({MAKEPAIRS_PATH, "-o", "pairs.txt", "mother-child.tsv", "population.txt"});
     truth = readTruth(dir.read("truth.tsv"));

@@ -25,8 +25,8 @@ std::string writeScratchFile(const std::string& name, const std::string& text) {
 const std::string& fixedPopulationPath() {
   using namespace kinoratest;
   static const std::string path = writeScratchFile(
-      "population.txt", populationText(FIVE_SITES, {MOTHER, CHILD, CANDIDATES[0], CANDIDATES[1], CANDIDATES[2],
-                                                    CANDIDATES[3]}));
+      "population.txt",
+      populationText(FIVE_SITES, {MOTHER, CHILD, CANDIDATES[0], CANDIDATES[1], CANDIDATES[2], CANDIDATES[3]}));
   return path;
 }
 

@@ -9,12 +9,11 @@
 #include "popfile/KinReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string populationFile = fuzzsupport::writeScratchFile("fuzzed-population.txt", fuzzsupport::inputText(data, size));
+  std::string populationFile =
+      fuzzsupport::writeScratchFile("fuzzed-population.txt", fuzzsupport::inputText(data, size));
   KinReader reader;
   Application application;
-  fuzzsupport::runAllowingUserErrors([&] {
-    application.startUp(populationFile, reader, false, "");
-  });
+  fuzzsupport::runAllowingUserErrors([&] { application.startUp(populationFile, reader, false, ""); });
   fuzzsupport::releaseIndividuals(application.getPopulation());
   return 0;
 }

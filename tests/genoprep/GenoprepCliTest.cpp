@@ -21,20 +21,18 @@ using testsupport::ScratchDirectory;
 
 const std::string GENOPREP = KINORA_BINARY_DIR "/genoprep/genoprep";
 
-const std::string USAGE =
-    "\ngenoprep <in.vcf> <pseudocount> <out.txt> <min-distance> <max-distance> <max-#sites>\n\n";
+const std::string USAGE = "\ngenoprep <in.vcf> <pseudocount> <out.txt> <min-distance> <max-distance> <max-#sites>\n\n";
 
 const std::string HEADER = "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tA\tB\n";
 
 // Two chromosomes, a dropped record, a returning chromosome and every kind of missing sample.
-const std::string VCF =
-    HEADER +
-    "chr2\t100\t.\tA\tG\t1234.5678\tPASS\tDP=20;AF=0.25\tGT:PL:DP\t0/0:0,30,300:12\t./.\n"
-    "chr2\t105\t.\tC\tT\t50\tPASS\tDP=20\tGT:PL:DP\t0/1:0,0,0:3\t0/0:.:3\n"
-    "chr2\t130\t.\tGA\tAT\t.\tPASS\tMLEAF=0.5;AF=0.25\tGT:PL:DP\t1/1:255,0,255:7\t0/1:0,3,30:4\n"
-    "chr10\t5\t.\tT\tC\t20\tPASS\tAF=0.1,0.2\tGT:PL\t0/0:0,30,300\t0/1:500,600,700\n"
-    "chr10\t30\t.\tT\tC\t20\tPASS\tAF=1e-5\tGT:DP\t0/0:5\t0/1:6\n"
-    "chr2\t40\t.\tC\tG\t99.5\tPASS\t.\tGT:PL:DP\t0/1:0,3,30:9\t0/0:30,0,30:1\n";
+const std::string VCF = HEADER +
+                        "chr2\t100\t.\tA\tG\t1234.5678\tPASS\tDP=20;AF=0.25\tGT:PL:DP\t0/0:0,30,300:12\t./.\n"
+                        "chr2\t105\t.\tC\tT\t50\tPASS\tDP=20\tGT:PL:DP\t0/1:0,0,0:3\t0/0:.:3\n"
+                        "chr2\t130\t.\tGA\tAT\t.\tPASS\tMLEAF=0.5;AF=0.25\tGT:PL:DP\t1/1:255,0,255:7\t0/1:0,3,30:4\n"
+                        "chr10\t5\t.\tT\tC\t20\tPASS\tAF=0.1,0.2\tGT:PL\t0/0:0,30,300\t0/1:500,600,700\n"
+                        "chr10\t30\t.\tT\tC\t20\tPASS\tAF=1e-5\tGT:DP\t0/0:5\t0/1:6\n"
+                        "chr2\t40\t.\tC\tG\t99.5\tPASS\t.\tGT:PL:DP\t0/1:0,3,30:9\t0/0:30,0,30:1\n";
 
 const std::string POPULATION =
     "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.5:0\t2:5:T:C:0.1:20\t2:30:T:C:1e-05:20\t1:40:C:G:1:99.5\t\n"
@@ -73,9 +71,8 @@ TEST_F(GenoprepCli, ConvertsTheFixture) {
 }
 
 TEST_F(GenoprepCli, WrongArgumentCountPrintsTheUsage) {
-  const std::vector<std::string> argumentLists[] = {{"in.vcf", "0", "out.txt", ".", "."},
-                                                    {"in.vcf", "0", "out.txt", ".", ".", ".", "."},
-                                                    {}};
+  const std::vector<std::string> argumentLists[] = {
+      {"in.vcf", "0", "out.txt", ".", "."}, {"in.vcf", "0", "out.txt", ".", ".", ".", "."}, {}};
   for (const auto& arguments : argumentLists) {
     ProgramResult result = run(arguments);
     EXPECT_EQ(result.status, 255);
@@ -88,8 +85,8 @@ TEST_F(GenoprepCli, WrongArgumentCountPrintsTheUsage) {
 TEST_F(GenoprepCli, DotsSelectTheDefaults) {
   work.write("in.vcf", HEADER +
                            "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"
-                           "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"   // distance 0: kept
-                           "chr1\t99\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"    // -1: dropped
+                           "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"         // distance 0: kept
+                           "chr1\t99\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"          // -1: dropped
                            "chr1\t1410065507\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"  // the largest distance
                            "chr2\t1\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n"
                            "chr2\t1410065410\t.\tA\tG\t1\t.\t.\tPL\t0,0,0\t0,0,0\n");  // one beyond
@@ -120,8 +117,9 @@ TEST_F(GenoprepCli, NegativeDistanceWithoutDoubleDashGetsTheUsageText) {
   for (const auto& arguments : argumentLists) {
     ProgramResult result = run(arguments);
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, USAGE.substr(0, USAGE.size() - 1) +
-                              "genoprep has no options (-5): write -- before the arguments to give a negative number\n");
+    EXPECT_EQ(result.err,
+              USAGE.substr(0, USAGE.size() - 1) +
+                  "genoprep has no options (-5): write -- before the arguments to give a negative number\n");
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(work.exists("out.txt"));
   }
@@ -134,19 +132,26 @@ TEST_F(GenoprepCli, NumbersThatDoNotReadCompletelyAreWarnedAboutWithoutChangingT
     std::string warning;
   };
   const Case cases[] = {
-      {{"in.vcf", "abc", "out.txt", "10", ".", "."}, {"in.vcf", "0", "out.txt", "10", ".", "."},
+      {{"in.vcf", "abc", "out.txt", "10", ".", "."},
+       {"in.vcf", "0", "out.txt", "10", ".", "."},
        "genoprep: pseudocount: \"abc\" read as 0\n"},
-      {{"in.vcf", "inf", "out.txt", "10", ".", "."}, {"in.vcf", "1e39", "out.txt", "10", ".", "."},
+      {{"in.vcf", "inf", "out.txt", "10", ".", "."},
+       {"in.vcf", "1e39", "out.txt", "10", ".", "."},
        "genoprep: pseudocount: \"inf\" read as inf\n"},
-      {{"in.vcf", "1e-50", "out.txt", "10", ".", "."}, {"in.vcf", "0", "out.txt", "10", ".", "."},
+      {{"in.vcf", "1e-50", "out.txt", "10", ".", "."},
+       {"in.vcf", "0", "out.txt", "10", ".", "."},
        "genoprep: pseudocount: \"1e-50\" read as 0\n"},
-      {{"in.vcf", "0.01x", "out.txt", "10", ".", "."}, {"in.vcf", "0.01", "out.txt", "10", ".", "."},
+      {{"in.vcf", "0.01x", "out.txt", "10", ".", "."},
+       {"in.vcf", "0.01", "out.txt", "10", ".", "."},
        "genoprep: pseudocount: \"0.01x\" read as 0.01\n"},
-      {{"in.vcf", "0", "out.txt", "1e3", ".", "."}, {"in.vcf", "0", "out.txt", "1", ".", "."},
+      {{"in.vcf", "0", "out.txt", "1e3", ".", "."},
+       {"in.vcf", "0", "out.txt", "1", ".", "."},
        "genoprep: min-distance: \"1e3\" read as 1\n"},
-      {{"in.vcf", "0", "out.txt", "10", "", "."}, {"in.vcf", "0", "out.txt", "10", "0", "."},
+      {{"in.vcf", "0", "out.txt", "10", "", "."},
+       {"in.vcf", "0", "out.txt", "10", "0", "."},
        "genoprep: max-distance: \"\" read as 0\n"},
-      {{"in.vcf", "0", "out.txt", "10", ".", "4294967298"}, {"in.vcf", "0", "out.txt", "10", ".", "2"},
+      {{"in.vcf", "0", "out.txt", "10", ".", "4294967298"},
+       {"in.vcf", "0", "out.txt", "10", ".", "2"},
        "genoprep: max-#sites: \"4294967298\" read as 2\n"},
   };
   work.write("in.vcf", HEADER +
@@ -195,15 +200,21 @@ TEST_F(GenoprepCli, OutputThatIsTheInputOrTheOtherOutputIsRefusedBeforeAnythingI
   const Case cases[] = {
       {{"in.vcf", "0", "in.vcf", ".", ".", "."}, "/dev/null", "Output file in.vcf is the same file as " + in},
       {{"in.vcf", "0", "./in.vcf", ".", ".", "."}, "/dev/null", "Output file ./in.vcf is the same file as " + in},
-      {{"in.vcf", "0", "hardlink.txt", ".", ".", "."}, "/dev/null",
+      {{"in.vcf", "0", "hardlink.txt", ".", ".", "."},
+       "/dev/null",
        "Output file hardlink.txt is the same file as " + in},
       {{"in.vcf", "0", "symlink.txt", ".", ".", "."}, "/dev/null", "Output file symlink.txt is the same file as " + in},
-      {{"-", "0", "in.vcf", ".", ".", "."}, work.file("in.vcf"), "Output file in.vcf is the same file as standard input"},
-      {{"in.vcf", "0", "chrom.txt", ".", ".", "."}, "/dev/null",
+      {{"-", "0", "in.vcf", ".", ".", "."},
+       work.file("in.vcf"),
+       "Output file in.vcf is the same file as standard input"},
+      {{"in.vcf", "0", "chrom.txt", ".", ".", "."},
+       "/dev/null",
        "Output file chrom.txt is the same file as the chromosome table chrom.txt"},
-      {{"in.vcf", "0", "sub/../chrom.txt", ".", ".", "."}, "/dev/null",
+      {{"in.vcf", "0", "sub/../chrom.txt", ".", ".", "."},
+       "/dev/null",
        "Output file sub/../chrom.txt is the same file as the chromosome table chrom.txt"},
-      {{"in.vcf", "0", work.file("chrom.txt"), ".", ".", "."}, "/dev/null",
+      {{"in.vcf", "0", work.file("chrom.txt"), ".", ".", "."},
+       "/dev/null",
        "Output file " + work.file("chrom.txt") + " is the same file as the chromosome table chrom.txt"},
   };
   std::filesystem::create_directory(work.file("sub"));
@@ -381,8 +392,9 @@ TEST_F(GenoprepCli, GigabyteLineStopsTheRunWithoutBeingHeldInMemory) {
 }
 
 TEST_F(GenoprepCli, OutputWithoutIndividualsIsWarnedAbout) {
-  const std::string vcfs[] = {HEADER, "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\n"
-                                      "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\n"};
+  const std::string vcfs[] = {HEADER,
+                              "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\n"
+                              "chr1\t100\t.\tA\tG\t1\t.\t.\tPL\n"};
   for (const std::string& vcf : vcfs) {
     work.write("in.vcf", vcf);
     ProgramResult result = run({"in.vcf", "0", "out.txt", ".", ".", "."});

@@ -28,13 +28,14 @@ TEST(NonSnpTally, EachSiteCountsOnceAndEachKindAsOften) {
     const char* alt;
     bool hasPl;
   };
-  const Site sites[] = {{"A", "G", true},   {"A", "G,T", true},  {"AT", "A", true},   {"A", "G,TT", true},
+  const Site sites[] = {{"A", "G", true},     {"A", "G,T", true}, {"AT", "A", true},   {"A", "G,TT", true},
                         {"A", "<DEL>", true}, {"A", "G", false},  {"A", "G,T", false}, {"C", "T", true}};
   NonSnpTally tally;
   for (const Site& site : sites) tally.count(span(site.ref), span(site.alt), site.hasPl);
   EXPECT_EQ(tally.warning(),
             "genoprep: 6 of the 8 sites written are not biallelic SNPs with PL (3 with several ALT alleles, 3 with a "
-            "REF or ALT longer than one base, 2 without PL" + ADVICE);
+            "REF or ALT longer than one base, 2 without PL" +
+                ADVICE);
 }
 
 }  // namespace

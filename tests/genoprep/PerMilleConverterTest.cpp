@@ -34,14 +34,12 @@ TEST_P(PhredToPerMille, GivesTheTriple) {
 }
 
 // Rounding from a fraction of 4/9 on lets a triple sum to 999 or 1001.
-INSTANTIATE_TEST_SUITE_P(Table, PhredToPerMille,
-                         ::testing::Values(PhredCase{0.0f, {0, 30, 300}, {999, 1, 0}},
-                                           PhredCase{0.01f, {0, 30, 300}, {980, 11, 10}},
-                                           PhredCase{0.0f, {0, 0, 0}, {333, 333, 333}},
-                                           PhredCase{0.0f, {0, 3, 30}, {666, 334, 1}},
-                                           PhredCase{0.1f, {0, 3, 30}, {589, 334, 77}},
-                                           PhredCase{0.0f, {255, 0, 255}, {0, 1000, 0}},
-                                           PhredCase{-1.0f, {255, 0, 255}, {0, 1000, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhredToPerMille,
+    ::testing::Values(PhredCase{0.0f, {0, 30, 300}, {999, 1, 0}}, PhredCase{0.01f, {0, 30, 300}, {980, 11, 10}},
+                      PhredCase{0.0f, {0, 0, 0}, {333, 333, 333}}, PhredCase{0.0f, {0, 3, 30}, {666, 334, 1}},
+                      PhredCase{0.1f, {0, 3, 30}, {589, 334, 77}}, PhredCase{0.0f, {255, 0, 255}, {0, 1000, 0}},
+                      PhredCase{-1.0f, {255, 0, 255}, {0, 1000, 0}}));
 
 TEST(PerMilleConverter, LikelihoodsThatUnderflowToAZeroSumGiveAMissingTriple) {
   // Each of 10^-50, 10^-60 and 10^-70 is 0 in single precision; 0/0 must not reach the file.
@@ -58,10 +56,35 @@ TEST(PerMilleConverter, LikelihoodsWithoutAFiniteSumGiveAMissingTriple) {
 
 TEST(PerMilleConverter, PhredTextReadsAsStrtodReadsIt) {
   PerMilleConverter converter(0.0f);
-  const char* texts[] = {"0",    "3",    "30",      "030",         "255",  "459",   "460",  "461",
-                         "999",  "2047", "2048",    "99999999999", "30.0", "3e1",   " 30",  "+30",
-                         "30x",  "-5",   "-0",      "0.5",         "inf",  "-inf",  "nan",  "x",
-                         ".",    "1e-3", "0x1p4",   "12345678901e-10", "000000000000030"};
+  const char* texts[] = {"0",
+                         "3",
+                         "30",
+                         "030",
+                         "255",
+                         "459",
+                         "460",
+                         "461",
+                         "999",
+                         "2047",
+                         "2048",
+                         "99999999999",
+                         "30.0",
+                         "3e1",
+                         " 30",
+                         "+30",
+                         "30x",
+                         "-5",
+                         "-0",
+                         "0.5",
+                         "inf",
+                         "-inf",
+                         "nan",
+                         "x",
+                         ".",
+                         "1e-3",
+                         "0x1p4",
+                         "12345678901e-10",
+                         "000000000000030"};
   for (const char* text : texts) {
     std::string piece(text);
     float expected = PerMilleConverter::likelihoodOfPhred(static_cast<float>(std::strtod(text, nullptr)));

@@ -113,9 +113,7 @@ TEST(DistanceSummary, MeanSdMinimumAndMaximum) {
   EXPECT_EQ(formatDistanceSummary(distances), "distances: 20 +/- 10 (10 - 30)");
 }
 
-TEST(DistanceSummary, NoDistancesSayNone) {
-  EXPECT_EQ(formatDistanceSummary(KESTO::Vector<int>()), "distances: none");
-}
+TEST(DistanceSummary, NoDistancesSayNone) { EXPECT_EQ(formatDistanceSummary(KESTO::Vector<int>()), "distances: none"); }
 
 TEST(DistanceSummary, OneDistanceHasNoStandardDeviation) {
   KESTO::Vector<int> distances;

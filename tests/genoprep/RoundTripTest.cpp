@@ -49,12 +49,11 @@ private:
 
   std::string record(int samples) {
     std::string format = pick({"GT:PL:DP", "GT:PL:DP", "PL", "DP:PL", "GT", "PL:PL", "GT:DP", "PL:DP:"});
-    std::string line = pick({"chr1", "chr2", "1", "chr:1", "chr 1"}) + "\t" +
-                       pick({std::to_string(between(1, 1000)), "-5", "abc", "99999999999"}) + "\t.\t" +
-                       allele() + "\t" + allele() + "\t" +
-                       pick({"50", ".", "inf", "nan", "-3", "1e38", "1e-40", "abc", "12.5"}) + "\tPASS\t" +
-                       pick({".", "AF=0.25", "AF=:", "AF=inf", "AF=-nan", "DP=3;AF=0.5,0.1", "AF= 1", "AF=1e-30"}) +
-                       "\t" + format;
+    std::string line =
+        pick({"chr1", "chr2", "1", "chr:1", "chr 1"}) + "\t" +
+        pick({std::to_string(between(1, 1000)), "-5", "abc", "99999999999"}) + "\t.\t" + allele() + "\t" + allele() +
+        "\t" + pick({"50", ".", "inf", "nan", "-3", "1e38", "1e-40", "abc", "12.5"}) + "\tPASS\t" +
+        pick({".", "AF=0.25", "AF=:", "AF=inf", "AF=-nan", "DP=3;AF=0.5,0.1", "AF= 1", "AF=1e-30"}) + "\t" + format;
     for (int i = 0; i < samples; ++i) line += "\t" + sampleColumn(format);
     return line + lineEnd;
   }

@@ -59,14 +59,13 @@ TEST_P(MissingColumn, GivesMissingTripleAndDepthZero) {
   EXPECT_EQ(values.depth, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Columns, MissingColumn,
-    ::testing::Values(MissingCase{"GT:PL:DP", "./."},            // fewer parts than keys
-                      MissingCase{"GT:PL:DP", "0/0:.:3"},        // a PL of one value
-                      MissingCase{"GT:PL:DP", "0/0:0,30:3"},     // a PL of two values
-                      MissingCase{"GT:PL:DP", "0/0::0,30,300"},  // the run of colons hides a part
-                      MissingCase{"GT:PL:DP", "0/0:0,30,300:12:9"},
-                      MissingCase{"GT:DP", "0/0:12"}));          // no PL in this record's FORMAT
+INSTANTIATE_TEST_SUITE_P(Columns, MissingColumn,
+                         ::testing::Values(MissingCase{"GT:PL:DP", "./."},            // fewer parts than keys
+                                           MissingCase{"GT:PL:DP", "0/0:.:3"},        // a PL of one value
+                                           MissingCase{"GT:PL:DP", "0/0:0,30:3"},     // a PL of two values
+                                           MissingCase{"GT:PL:DP", "0/0::0,30,300"},  // the run of colons hides a part
+                                           MissingCase{"GT:PL:DP", "0/0:0,30,300:12:9"},
+                                           MissingCase{"GT:DP", "0/0:12"}));  // no PL in this record's FORMAT
 
 TEST(SampleValues, LikelihoodsUnderflowingToZeroGiveAMissingTriple) {
   EXPECT_TRUE(readColumn("GT:PL:DP", "0/0:500,600,700:12").triple.isMissing());

@@ -9,8 +9,8 @@
 #include "tests/support/ScratchDirectory.h"
 #include "genoprep/VcfLineSource.h"
 
-using KESTO::TextSpan;
 using genoprep::VcfLineSource;
+using KESTO::TextSpan;
 
 namespace {
 

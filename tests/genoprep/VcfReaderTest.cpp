@@ -20,15 +20,15 @@ const std::string HEADER = "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMA
 
 std::string record(const std::string& chromosome, int position, const std::string& info = ".",
                    const std::string& sample = "0/0:0,30,300:12", const std::string& format = "GT:PL:DP") {
-  return chromosome + "\t" + std::to_string(position) + "\t.\tA\tG\t50\tPASS\t" + info + "\t" + format + "\t" +
-         sample + "\n";
+  return chromosome + "\t" + std::to_string(position) + "\t.\tA\tG\t50\tPASS\t" + info + "\t" + format + "\t" + sample +
+         "\n";
 }
 
 class VcfReaderTest : public ::testing::Test {
 protected:
-  VcfReaderTest() : parameters{"in.vcf", 0.0f, "out.txt", 0, RunParameters::DEFAULT_MAX_DISTANCE,
-                               RunParameters::DEFAULT_MAX_SITES},
-                    pattern("AF=([^;]+)") {}
+  VcfReaderTest()
+      : parameters{"in.vcf", 0.0f, "out.txt", 0, RunParameters::DEFAULT_MAX_DISTANCE, RunParameters::DEFAULT_MAX_SITES},
+        pattern("AF=([^;]+)") {}
 
   const VcfReader& read(const std::string& vcf) {
     std::string path = directory.write("in.vcf", vcf);
@@ -64,7 +64,8 @@ protected:
 };
 
 TEST_F(VcfReaderTest, ReadsSiteAndSample) {
-  read("##fileformat=VCFv4.2\n" + HEADER + "chr1\t1200\trs1\tAC\tGT\t1234.5678\tPASS\tAF=0.25\tGT:PL:DP\t0/0:0,30,300:12\n");
+  read("##fileformat=VCFv4.2\n" + HEADER +
+       "chr1\t1200\trs1\tAC\tGT\t1234.5678\tPASS\tAF=0.25\tGT:PL:DP\t0/0:0,30,300:12\n");
   ASSERT_EQ(reader->getSites().size(), 1u);
   const LocusInfo& site = reader->getSites()[0];
   EXPECT_EQ(site.chromosome, "chr1");
@@ -104,14 +105,30 @@ TEST_F(VcfReaderTest, DistanceToThePreviousKeptRecordDecidesWhatIsKept) {
     std::vector<int> distances;
   };
   const Case cases[] = {
-      {"a dropped record moves the previous position on", 10, NO_MAX,
-       {{"chr1", 100}, {"chr1", 105}, {"chr1", 130}}, {100, 130}, {25}},
-      {"a negative distance is dropped and distance zero kept", 0, NO_MAX,
-       {{"chr1", 100}, {"chr1", 90}, {"chr1", 90}}, {100, 90}, {0}},
-      {"a distance above the maximum is dropped", 0, 100,
-       {{"chr1", 100}, {"chr1", 201}, {"chr1", 301}}, {100, 301}, {100}},
-      {"the first record of each chromosome is not tested", 1000, NO_MAX,
-       {{"chr1", 100}, {"chr2", 101}, {"chr1", 102}, {"chr10", 5}}, {100, 101, 102, 5}, {}},
+      {"a dropped record moves the previous position on",
+       10,
+       NO_MAX,
+       {{"chr1", 100}, {"chr1", 105}, {"chr1", 130}},
+       {100, 130},
+       {25}},
+      {"a negative distance is dropped and distance zero kept",
+       0,
+       NO_MAX,
+       {{"chr1", 100}, {"chr1", 90}, {"chr1", 90}},
+       {100, 90},
+       {0}},
+      {"a distance above the maximum is dropped",
+       0,
+       100,
+       {{"chr1", 100}, {"chr1", 201}, {"chr1", 301}},
+       {100, 301},
+       {100}},
+      {"the first record of each chromosome is not tested",
+       1000,
+       NO_MAX,
+       {{"chr1", 100}, {"chr2", 101}, {"chr1", 102}, {"chr10", 5}},
+       {100, 101, 102, 5},
+       {}},
   };
   for (const Case& c : cases) {
     parameters.minDistance = c.minDistance;
@@ -138,15 +155,16 @@ TEST_F(VcfReaderTest, RunsOfTabsCountAsOneSeparator) {
 
 TEST_F(VcfReaderTest, CrlfHeaderAndRecordsLoseTheirCarriageReturns) {
   std::string crlfHeader = HEADER.substr(0, HEADER.size() - 1) + " \r\n";
-  read("##fileformat=VCFv4.2\r\n" + crlfHeader + "\r\n" + "chr1\t100\t.\tA\tG\t50\tPASS\tAF=0.5\tGT:PL:DP\t0/0:0,30,300:12\r\n");
+  read("##fileformat=VCFv4.2\r\n" + crlfHeader + "\r\n" +
+       "chr1\t100\t.\tA\tG\t50\tPASS\tAF=0.5\tGT:PL:DP\t0/0:0,30,300:12\r\n");
   EXPECT_EQ(reader->getSampleNames()[0], "S1");
   EXPECT_EQ(positions(), (std::vector<int>{100}));
   EXPECT_EQ(reader->getSamples()[0].depths[0], 12);
 }
 
 TEST_F(VcfReaderTest, BaseThatWouldBreakTheLociLineIsWrittenN) {
-  const std::pair<std::string, char> alleles[] = {{":", 'N'}, {" A", 'N'}, {"\rA", 'N'}, {":A", 'N'},
-                                                  {"A:", 'A'}, {"a", 'a'},   {"<DEL>", '<'}};
+  const std::pair<std::string, char> alleles[] = {{":", 'N'},  {" A", 'N'}, {"\rA", 'N'},  {":A", 'N'},
+                                                  {"A:", 'A'}, {"a", 'a'},  {"<DEL>", '<'}};
   for (const auto& allele : alleles) {
     read(HEADER + "chr1\t100\t.\t" + allele.first + "\t" + allele.first + "\t50\tPASS\t.\tPL\t0,30,300\n");
     ASSERT_EQ(reader->getSites().size(), 1u) << allele.first;
@@ -157,8 +175,7 @@ TEST_F(VcfReaderTest, BaseThatWouldBreakTheLociLineIsWrittenN) {
 
 TEST_F(VcfReaderTest, SampleNameThatWouldBreakAnIndividualLineStopsTheRun) {
   const std::string fixed = "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\t";
-  const std::pair<std::string, std::string> names[] = {{"S 2", "\"S 2\""}, {" S2", "\" S2\""},
-                                                       {"S\r2", "\"S\\r2\""}};
+  const std::pair<std::string, std::string> names[] = {{"S 2", "\"S 2\""}, {" S2", "\" S2\""}, {"S\r2", "\"S\\r2\""}};
   for (const auto& name : names) {
     EXPECT_EQ(failure("##x\n" + fixed + name.first + "\tS3\n"),
               "in.vcf, line 2, column 11: the sample name " + name.second +

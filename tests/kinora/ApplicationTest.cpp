@@ -47,7 +47,8 @@ TEST(JointScorer, SiteScoresMatchTheFormulaBitForBit) {
   };
   std::vector<Case> cases = {
       {"plain", logLocus(0.8f, 0.15f, 0.05f), logLocus(0.3f, 0.6f, 0.1f), logLocus(0.5f, 0.45f, 0.05f), 0.7f, false},
-      {"zero entries", logLocus(0.9f, 0.1f, 0.0f), logLocus(0.2f, 0.0f, 0.8f), logLocus(0.6f, 0.4f, 0.0f), 0.35f, false},
+      {"zero entries", logLocus(0.9f, 0.1f, 0.0f), logLocus(0.2f, 0.0f, 0.8f), logLocus(0.6f, 0.4f, 0.0f), 0.35f,
+       false},
       {"mother missing", MISSING_LOCUS, logLocus(0.3f, 0.6f, 0.1f), logLocus(0.5f, 0.45f, 0.05f), 0.25f, true},
       {"fixed site", MISSING_LOCUS, logLocus(0.9f, 0.05f, 0.05f), logLocus(0.95f, 0.03f, 0.02f), 1.0f, true},
       {"nan entry", logLocus(0.8f, -0.1f, 0.3f), logLocus(0.3f, 0.6f, 0.1f), logLocus(0.5f, 0.45f, 0.05f), 0.5f, false},
@@ -73,9 +74,12 @@ TEST(JointScorer, SkipsSitesAndAveragesOverTheRest) {
   KESTO::Vector<float> refFreqs;
   for (float p : {0.6f, 0.5f, 0.3f, 0.8f}) refFreqs.push_back(p);
   scorer.setRefFreqs(refFreqs);
-  std::vector<LogLocus> mother = {logLocus(0.8f, 0.1f, 0.1f), MISSING_LOCUS, logLocus(0.2f, 0.7f, 0.1f), logLocus(0.3f, 0.3f, 0.4f)};
-  std::vector<LogLocus> child = {logLocus(0.5f, 0.4f, 0.1f), logLocus(0.1f, 0.8f, 0.1f), MISSING_LOCUS, logLocus(0.2f, 0.5f, 0.3f)};
-  std::vector<LogLocus> father = {logLocus(0.1f, 0.8f, 0.1f), logLocus(0.4f, 0.4f, 0.2f), logLocus(0.3f, 0.3f, 0.4f), MISSING_LOCUS};
+  std::vector<LogLocus> mother = {logLocus(0.8f, 0.1f, 0.1f), MISSING_LOCUS, logLocus(0.2f, 0.7f, 0.1f),
+                                  logLocus(0.3f, 0.3f, 0.4f)};
+  std::vector<LogLocus> child = {logLocus(0.5f, 0.4f, 0.1f), logLocus(0.1f, 0.8f, 0.1f), MISSING_LOCUS,
+                                 logLocus(0.2f, 0.5f, 0.3f)};
+  std::vector<LogLocus> father = {logLocus(0.1f, 0.8f, 0.1f), logLocus(0.4f, 0.4f, 0.2f), logLocus(0.3f, 0.3f, 0.4f),
+                                  MISSING_LOCUS};
   std::vector<Locus> m, c, f;
   for (int j = 0; j < 4; ++j) {
     m.push_back(locusOf(mother[j]));

@@ -225,7 +225,8 @@ TEST(KinoraBothParents, BadChildRecordsFailAfterEarlierResults) {
   firstLine = firstLine.substr(0, firstLine.find('\n') + 1);
 
   std::string malformed =
-      writeFile("malformed.txt", individualLine(children[0]) + "individual Bad\t300,700\t1,2,997\n" + individualLine(children[1]));
+      writeFile("malformed.txt",
+                individualLine(children[0]) + "individual Bad\t300,700\t1,2,997\n" + individualLine(children[1]));
   RunResult result = runKinora({"-b", malformed, population});
   EXPECT_EQ(255, result.status);
   EXPECT_EQ(firstLine, result.out);

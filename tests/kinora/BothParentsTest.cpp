@@ -98,8 +98,9 @@ TEST(ParentPairScorer, MatchesTheFormulaAndTheFatherScore) {
         int used = -1, expectedUsed = -2;
         float actual = ParentPairScorer::score(loaded.scorer, loaded.loci(a), loaded.loci(b), loaded.loci(child),
                                                numSites, useMissingParent, used);
-        float expected = testsupport::referenceParentPairScore(logLoci(samples[a]), logLoci(samples[b]), logLoci(samples[child]),
-                                                                 refFreqs, useMissingParent, expectedUsed);
+        float expected =
+            testsupport::referenceParentPairScore(logLoci(samples[a]), logLoci(samples[b]), logLoci(samples[child]),
+                                                  refFreqs, useMissingParent, expectedUsed);
         EXPECT_EQ(expectedUsed, used) << a << "," << b;
         EXPECT_TRUE(sameBits(expected, actual) || (std::isnan(expected) && std::isnan(actual)))
             << a << "," << b << ": " << expected << " vs " << actual;
@@ -165,8 +166,8 @@ TEST(ParentPairScan, EqualsThePlainEvaluationBitForBit) {
             float actual = totals[p] / static_cast<float>(counts[p]);
             ASSERT_EQ(used, counts[p]) << i << "," << j;
             ASSERT_TRUE(sameBits(expected, actual) || (std::isnan(expected) && std::isnan(actual)))
-                << "pair " << i << "," << j << " maxValues " << maxValues << " -m " << useMissingParent
-                << " threads " << threads << ": " << expected << " vs " << actual;
+                << "pair " << i << "," << j << " maxValues " << maxValues << " -m " << useMissingParent << " threads "
+                << threads << ": " << expected << " vs " << actual;
           }
         }
       }

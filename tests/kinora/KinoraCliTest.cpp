@@ -149,7 +149,8 @@ TEST(KinoraFatherInference, PosteriorLinesStopAtTheRankedCandidates) {
   auto posteriorLines = [&](size_t count) {
     std::string lines;
     for (size_t r = 0; r < count; ++r)
-      lines += "\tposterior\t" + std::to_string(r) + "\t" + text(expected.posteriors[r]) + "\t" + expected.ranked[r] + "\n";
+      lines +=
+          "\tposterior\t" + std::to_string(r) + "\t" + text(expected.posteriors[r]) + "\t" + expected.ranked[r] + "\n";
     return lines;
   };
   struct Case {
@@ -286,8 +287,9 @@ protected:
       copy.id = id;
       return copy;
     };
-    population = {renamed(CANDIDATES[0], "A"), renamed(CANDIDATES[1], "B"), renamed(CANDIDATES[2], "X"),
-                  renamed(CANDIDATES[3], "emptygenotype"), renamed(MOTHER, "NA"), CHILD};
+    population = {renamed(CANDIDATES[0], "A"), renamed(CANDIDATES[1], "B"),
+                  renamed(CANDIDATES[2], "X"), renamed(CANDIDATES[3], "emptygenotype"),
+                  renamed(MOTHER, "NA"),       CHILD};
     populationFile = writeFile("pop.txt", populationText(FIVE_SITES, population));
   }
 
@@ -338,8 +340,9 @@ TEST_F(KinoraEligibility, NotAvailableStandsForEmptygenotypeOnlyInTheFirstField)
   std::vector<std::string> mothers = {"emptygenotype", "NA"};
   std::string pairs = pairsFor(mothers);
   std::string first = writeFile("first.txt", "NA B\n");
-  EXPECT_EQ(expectedFor(mothers, [](const std::string& m, const std::string& c) { return m == "emptygenotype" && c == "B"; }),
-            runKinora({"-e", first, pairs, populationFile}).out);
+  EXPECT_EQ(
+      expectedFor(mothers, [](const std::string& m, const std::string& c) { return m == "emptygenotype" && c == "B"; }),
+      runKinora({"-e", first, pairs, populationFile}).out);
   std::string second = writeFile("second.txt", "B NA\n");
   EXPECT_EQ(expectedFor(mothers, [](const std::string& m, const std::string& c) { return m == "NA" && c == "B"; }),
             runKinora({"-e", second, pairs, populationFile}).out);
@@ -385,8 +388,9 @@ TEST(KinoraSimilarity, MatrixIsSymmetricWithNotANumberForAnAllMissingIndividual)
 
 // An empty population used to give empty results with status 0, in every mode.
 TEST(KinoraInputFiles, PopulationWithoutIndividualsIsRejected) {
-  const std::string noIndividual = " holds no individual: a population file is a \"loci:\" line followed by "
-                                   "\"individual\" lines";
+  const std::string noIndividual =
+      " holds no individual: a population file is a \"loci:\" line followed by "
+      "\"individual\" lines";
   std::string lociOnly = writeFile("pop.txt", lociLine(FIVE_SITES));
   std::string pairs = writeFile("pairs.txt", pairText(MOTHER, CHILD));
   std::string vcf = writeFile("calls.vcf", "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\n");
@@ -400,10 +404,12 @@ TEST(KinoraInputFiles, PopulationWithoutIndividualsIsRejected) {
       {{pairs, lociOnly}, "Population file " + lociOnly + noIndividual},
       // The two arguments swapped: the pairs file has no loci line.
       {{lociOnly, pairs}, "Population file " + pairs + noIndividual},
-      {{pairs, vcf}, "Population file " + vcf + noIndividual + "; " + vcf +
-                         " looks like a VCF, which genoprep converts into a population file"},
-      {{pairs, gzip}, "Population file " + gzip + noIndividual + "; " + gzip +
-                          " looks like a VCF, which genoprep converts into a population file"},
+      {{pairs, vcf},
+       "Population file " + vcf + noIndividual + "; " + vcf +
+           " looks like a VCF, which genoprep converts into a population file"},
+      {{pairs, gzip},
+       "Population file " + gzip + noIndividual + "; " + gzip +
+           " looks like a VCF, which genoprep converts into a population file"},
   };
   for (const Case& c : cases) {
     RunResult result = runKinora(c.args);

@@ -131,14 +131,16 @@ inline std::vector<LogLocus> logLoci(const Sample& sample) {
 
 inline std::vector<float> refFreqsOf(const Sites& sites) {
   std::vector<float> freqs;
-  for (const std::string& alt : sites.altFreqs) freqs.push_back(1.0f - static_cast<float>(std::strtod(alt.c_str(), nullptr)));
+  for (const std::string& alt : sites.altFreqs)
+    freqs.push_back(1.0f - static_cast<float>(std::strtod(alt.c_str(), nullptr)));
   return freqs;
 }
 
 /** The text with every "nan" or "-nan" written as "NAN" (the sign of 0/0 is the machine's). */
 inline std::string nanAsNAN(std::string text) {
   for (const std::string& form : {std::string("-nan"), std::string("nan")}) {
-    for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at)) text.replace(at, form.size(), "NAN");
+    for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at))
+      text.replace(at, form.size(), "NAN");
   }
   return text;
 }
@@ -152,7 +154,7 @@ inline std::string text(double value) {
 
 /** Result of one pair as the reference evaluation sees it. */
 struct ExpectedPair {
-  std::string line;               ///< result line with its newline
+  std::string line;                 ///< result line with its newline
   std::vector<std::string> ranked;  ///< candidate IDs, best first
   std::vector<double> posteriors;   ///< posterior of each ranked candidate (not narrowed)
   std::vector<int> sampleSizes;     ///< loci used by each eligible candidate
@@ -188,7 +190,8 @@ ExpectedPair expectedPair(const Sample& mother, const Sample& child, const std::
     line += "NA\tNA\tNA\tNA";
   } else {
     float posterior = static_cast<float>(std::exp(static_cast<double>(hits[0].first - logSum)));
-    line += hits[0].second.first + "\t" + text(posterior) + "\t" + text(static_cast<float>(hits[0].second.second)) + "\t";
+    line +=
+        hits[0].second.first + "\t" + text(posterior) + "\t" + text(static_cast<float>(hits[0].second.second)) + "\t";
     line += hits.size() < 2 ? std::string("NA") : text(hits[0].first - hits[1].first);
   }
   expected.line = line + "\n";

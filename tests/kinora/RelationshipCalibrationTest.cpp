@@ -19,7 +19,7 @@ typedef CalibrationThresholds::Outcome Outcome;
 TEST(CalibrationThresholds, ThresholdIsTheSmallestPositiveStatisticReachingThePrecision) {
   // From the top: 4 right, one wrong at 6, right again below; precision
   // at 5 is 5/6, at 2 is 7/8 (0.875), at 1 is 7/9.
-  std::vector<Outcome> outcomes{{10, true}, {9, true}, {8, true}, {7, true}, {6, false}, {5, true},
+  std::vector<Outcome> outcomes{{10, true}, {9, true}, {8, true},  {7, true},  {6, false},           {5, true},
                                 {3, true},  {2, true}, {1, false}, {-4, true}, {std::nan(""), false}};
   CalibrationThresholds thresholds(outcomes);
   EXPECT_EQ(thresholds.getNumAssignments(), 10);

@@ -42,7 +42,8 @@ RunResult runRelationships(const std::vector<Sample>& population, const std::vec
   return runKinora(args);
 }
 
-const char* const COLUMNS = "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\tconfidence\tcall";
+const char* const COLUMNS =
+    "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\tconfidence\tcall";
 
 TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   RunResult result = runRelationships(CANDIDATES, {"-p", "3", "-t", "1"});
@@ -93,7 +94,8 @@ TEST(KinoraRelationships, MissingValuesArePrintedAsNA) {
   ASSERT_EQ(0, alone.status) << alone.err;
   std::vector<std::string> lines = linesOf(alone.out);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "#thresholds\tstrict\tNA\trelaxed\tNA\tpseudo-pairs\t40\tcandidates\t0\tsampled\t0.8\tseed\t20231");
+  EXPECT_EQ(lines[0],
+            "#thresholds\tstrict\tNA\trelaxed\tNA\tpseudo-pairs\t40\tcandidates\t0\tsampled\t0.8\tseed\t20231");
   EXPECT_EQ(lines[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
 
   RunResult single = runRelationships({CANDIDATES[0]}, {"-d", "7"});
@@ -137,7 +139,8 @@ TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
 }
 
 TEST(KinoraRelationships, SettingsWithoutTheModeAreIgnoredWithAWarning) {
-  std::string population = writeFile("plain-pop.txt", populationText(FIVE_SITES, {MOTHER, CHILD, CANDIDATES[0], CANDIDATES[1]}));
+  std::string population =
+      writeFile("plain-pop.txt", populationText(FIVE_SITES, {MOTHER, CHILD, CANDIDATES[0], CANDIDATES[1]}));
   std::string pairs = writeFile("plain-pairs.txt", pairText(MOTHER, CHILD));
   RunResult plain = runKinora({pairs, population});
   RunResult withSetting = runKinora({"-P", "0.5", pairs, population});

@@ -35,17 +35,26 @@ struct DirectModel {
     double u = pi(a) * tr(c, a) * pi(b);
     double p = 0;
     switch (r) {
-      case REL_U: return u;
-      case REL_PO: p = pi(a) * pi(b) * mendel(c, a, b); break;
+      case REL_U:
+        return u;
+      case REL_PO:
+        p = pi(a) * pi(b) * mendel(c, a, b);
+        break;
       case REL_HSP:
         for (int f = 0; f < 3; ++f) p += pi(a) * pi(f) * mendel(c, a, f) * tr(b, f);
         break;
       case REL_FS:
         for (int f = 0; f < 3; ++f) p += pi(a) * pi(f) * mendel(c, a, f) * mendel(b, a, f);
         break;
-      case REL_HSM: p = pi(a) * tr(c, a) * tr(b, a); break;
-      case REL_O: p = pi(a) * tr(c, a) * tr(b, c); break;
-      case REL_MGF: p = pi(b) * tr(a, b) * tr(c, a); break;
+      case REL_HSM:
+        p = pi(a) * tr(c, a) * tr(b, a);
+        break;
+      case REL_O:
+        p = pi(a) * tr(c, a) * tr(b, c);
+        break;
+      case REL_MGF:
+        p = pi(b) * tr(a, b) * tr(c, a);
+        break;
     }
     return (1 - e) * p + e * u;
   }
@@ -222,15 +231,16 @@ TEST(RelationshipRanking, KeyRanksAndStatisticTakesTheSmallerOfKeyAndMargin) {
     s.key = key;
     return s;
   };
-  std::vector<RelationshipScore> scores{scoreWithKey(0, 3), scoreWithKey(1, 10), scoreWithKey(2, 10), scoreWithKey(3, 4)};
+  std::vector<RelationshipScore> scores{scoreWithKey(0, 3), scoreWithKey(1, 10), scoreWithKey(2, 10),
+                                        scoreWithKey(3, 4)};
   RelationshipRanking::rank(scores);
   EXPECT_EQ(scores[0].candidate, 1);
   EXPECT_EQ(scores[1].candidate, 2);
   EXPECT_EQ(RelationshipRanking::statistic(scores), 0.0);
   scores.erase(scores.begin());
-  EXPECT_EQ(RelationshipRanking::statistic(scores), 6.0);    // margin 10 - 4
+  EXPECT_EQ(RelationshipRanking::statistic(scores), 6.0);  // margin 10 - 4
   scores.resize(1);
-  EXPECT_EQ(RelationshipRanking::statistic(scores), 10.0);   // no runner-up
+  EXPECT_EQ(RelationshipRanking::statistic(scores), 10.0);  // no runner-up
   scores.clear();
   EXPECT_TRUE(std::isnan(RelationshipRanking::statistic(scores)));
 }
@@ -277,11 +287,11 @@ TEST(RelationshipScorer, LogBatchKeepsProductsInsideDoubleRange) {
     std::vector<double> freqs;
     int batch;
   } cases[] = {
-      {0.01, {0.3, 0.5}, 32},        // ratios within 1e-2 .. 1e2: the cap
-      {0.01, {0.001}, 26},           // 2/q^3 = 2e9: 250 / 9.3
-      {1e-60, {0.3}, 4},             // tiny mistyping: 250 / 60
-      {0.0, {0.3}, 1},               // no mistyping: a logarithm per site
-      {0.01, {0.0}, 1},              // a fixed site
+      {0.01, {0.3, 0.5}, 32},  // ratios within 1e-2 .. 1e2: the cap
+      {0.01, {0.001}, 26},     // 2/q^3 = 2e9: 250 / 9.3
+      {1e-60, {0.3}, 4},       // tiny mistyping: 250 / 60
+      {0.0, {0.3}, 1},         // no mistyping: a logarithm per site
+      {0.01, {0.0}, 1},        // a fixed site
   };
   for (const Case& c : cases) EXPECT_EQ(RelationshipScorer::logBatch(c.e, c.freqs), c.batch) << c.e;
 }

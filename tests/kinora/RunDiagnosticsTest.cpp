@@ -79,14 +79,18 @@ TEST_F(KinoraDiagnostics, EligibilityListsThatNameNobodyAreReported) {
     std::string list;
     std::string warnings;
   };
-  const std::string nobody = "kinora: the eligibility list LIST allows no pair of population members: "
-                             "no candidate can be ranked\n";
+  const std::string nobody =
+      "kinora: the eligibility list LIST allows no pair of population members: "
+      "no candidate can be ranked\n";
   std::vector<Case> cases = {
       {"M F1\nM F2\n", ""},
-      {"M F1\nm f2\nX Y\n", "kinora: 2 line(s) of the eligibility list LIST name an ID that is not in the population "
-                            "(the first: m); they are ignored\n"},
-      {"m f1\n", "kinora: 1 line(s) of the eligibility list LIST name an ID that is not in the population "
-                 "(the first: m); they are ignored\n" + nobody},
+      {"M F1\nm f2\nX Y\n",
+       "kinora: 2 line(s) of the eligibility list LIST name an ID that is not in the population "
+       "(the first: m); they are ignored\n"},
+      {"m f1\n",
+       "kinora: 1 line(s) of the eligibility list LIST name an ID that is not in the population "
+       "(the first: m); they are ignored\n" +
+           nobody},
       {"", nobody},
       {"M M\n", nobody},
   };
@@ -107,9 +111,10 @@ TEST_F(KinoraDiagnostics, PairsWithoutSignificanceAreCounted) {
   std::string twoPairs = writeFile("two-pairs.txt", pairText(MOTHER, CHILD) + pairText(MOTHER, CHILD));
   RunResult result = runKinora({"-n", "3", "-e", list, twoPairs, populationFile});
   EXPECT_EQ(0, result.status);
-  EXPECT_EQ("kinora: 2 pair(s) got NA as significance: no runner-up candidate, or no simulated population could "
-            "be drawn for them\n",
-            result.err);
+  EXPECT_EQ(
+      "kinora: 2 pair(s) got NA as significance: no runner-up candidate, or no simulated population could "
+      "be drawn for them\n",
+      result.err);
 }
 
 TEST_F(KinoraDiagnostics, SideFileHoldsTheSumAndCountBehindTheMean) {

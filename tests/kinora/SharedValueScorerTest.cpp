@@ -93,19 +93,20 @@ TEST_P(SharedValueScorerTest, ScoresAreTheDirectKernelsBitForBit) {
     int expectedUsed = 0;
     float expected = data.scorer.score(data.loci(0), data.loci(1), data.loci(candidates[k]), data.numSites,
                                        c.useMotherMissing, expectedUsed);
-    EXPECT_TRUE(sameBits(expected, scores[k])) << "candidate " << candidates[k] << ": " << expected << " vs " << scores[k];
+    EXPECT_TRUE(sameBits(expected, scores[k]))
+        << "candidate " << candidates[k] << ": " << expected << " vs " << scores[k];
     EXPECT_EQ(expectedUsed, used[k]) << "candidate " << candidates[k];
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SharedValueScorerTest,
-    testing::Values(Case{"allCoded1Thread", SiteValueCodes::MAX_VALUES, 1, false, 1},
-                    Case{"allCoded2Threads", SiteValueCodes::MAX_VALUES, 2, false, 1},
-                    Case{"motherMissingUsed4Threads", SiteValueCodes::MAX_VALUES, 4, true, 1},
-                    Case{"someSitesUncoded", 5, 2, false, 1}, Case{"otherSitesUncoded", 3, 3, true, 1},
-                    Case{"fewCandidatesScoredDirectly", SiteValueCodes::MAX_VALUES, 2, false, 19}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SharedValueScorerTest,
+                         testing::Values(Case{"allCoded1Thread", SiteValueCodes::MAX_VALUES, 1, false, 1},
+                                         Case{"allCoded2Threads", SiteValueCodes::MAX_VALUES, 2, false, 1},
+                                         Case{"motherMissingUsed4Threads", SiteValueCodes::MAX_VALUES, 4, true, 1},
+                                         Case{"someSitesUncoded", 5, 2, false, 1},
+                                         Case{"otherSitesUncoded", 3, 3, true, 1},
+                                         Case{"fewCandidatesScoredDirectly", SiteValueCodes::MAX_VALUES, 2, false, 19}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(SiteValueCodes, BitwiseEqualLociShareACodeAndMissingLociHaveTheirOwn) {
   Population population;

@@ -111,7 +111,8 @@ TEST(KinoraSignificanceFaults, UndrawableSimulationEndsPromptlyWithNotAvailable)
         line += "Z\t";
         continue;
       }
-      line += std::to_string(locus[0]) + "," + std::to_string(locus[1]) + "," + std::to_string(locus[2]) + depthOf + "\t";
+      line +=
+          std::to_string(locus[0]) + "," + std::to_string(locus[1]) + "," + std::to_string(locus[2]) + depthOf + "\t";
     }
     return line + "\n";
   };
@@ -130,8 +131,8 @@ TEST(KinoraSignificanceFaults, UndrawableSimulationEndsPromptlyWithNotAvailable)
   for (int i = 0; i < 4; ++i)
     negativeScale += "individual N" + std::to_string(i) +
                      "\t900,50,50,0\t100,450,450,100\t900,50,50,0\t100,450,450,100\t900,50,50,0\n";
-  for (const Case& c : {Case{"depthless", depthless}, Case{"negative depth", negativeDepth},
-                        Case{"negative scale", negativeScale}}) {
+  for (const Case& c :
+       {Case{"depthless", depthless}, Case{"negative depth", negativeDepth}, Case{"negative scale", negativeScale}}) {
     std::string populationFile = writeFile("pop.txt", c.population);
     auto began = std::chrono::steady_clock::now();
     RunResult result = runKinora({"-n", "100000000", pairs, populationFile});
@@ -182,7 +183,8 @@ TEST(KinoraSignificanceValues, ClearTrueFatherIsNeverBeatenAndTiedBestAlwaysIs) 
   MendelianFixture fixture(80, 8, 5);
   std::string pairs = writeFile("pairs.txt", pairText(fixture.mother, fixture.child));
   std::string populationFile = writeFile("pop.txt", populationText(fixture.sites, fixture.population));
-  ExpectedPair expected = expectedPair(fixture.mother, fixture.child, fixture.population, fixture.sites, false, anyMates);
+  ExpectedPair expected =
+      expectedPair(fixture.mother, fixture.child, fixture.population, fixture.sites, false, anyMates);
   ASSERT_EQ("F5", expected.ranked[0]);
   RunResult result = runKinora({"-n", "50", pairs, populationFile});
   ASSERT_EQ(0, result.status) << result.err;

@@ -348,7 +348,8 @@ TEST_F(SignificanceTest, SimulatedLociAreTheReferenceDirichletDraws) {
         redrawn += drawnHere;
         for (int k = 0; k < 3; ++k) {
           float want = drawnHere ? expected[i - 2][j][k] : original[j][k];
-          EXPECT_TRUE(sameBits(want, drawn[j][k])) << i << "," << j << "," << k << ": " << want << " vs " << drawn[j][k];
+          EXPECT_TRUE(sameBits(want, drawn[j][k]))
+              << i << "," << j << "," << k << ": " << want << " vs " << drawn[j][k];
         }
       }
     }
@@ -408,7 +409,8 @@ TEST_F(SignificanceTest, EnvironmentChoosesTheGeneratorType) {
     const char* name;
     const gsl_rng_type* type;
   };
-  for (const Case& c : {Case{"taus2", gsl_rng_taus2}, Case{"ranlux", gsl_rng_ranlux}, Case{"mt19937", gsl_rng_mt19937}}) {
+  for (const Case& c :
+       {Case{"taus2", gsl_rng_taus2}, Case{"ranlux", gsl_rng_ranlux}, Case{"mt19937", gsl_rng_mt19937}}) {
     SCOPED_TRACE(c.name);
     ScopedEnv type("GSL_RNG_TYPE", c.name);
     Application app;
@@ -480,8 +482,9 @@ TEST_F(SignificanceTest, ScalesAndShapesThatCannotBeDrawnRunNoReplicate) {
   // simulatePop itself refuses such a shape instead of handing it to GSL.
   SimulatedCopy copy(population);
   Generator generator = seeded(gsl_rng_mt19937, 1);
-  std::string out = internalErrorOf(
-      [&]() { application.simulatePop(mother(), child(), average, population, copy.simulated, -1e30f, generator.get()); });
+  std::string out = internalErrorOf([&]() {
+    application.simulatePop(mother(), child(), average, population, copy.simulated, -1e30f, generator.get());
+  });
   EXPECT_EQ(0u, out.find("INTERNAL ERROR in kinora at line ")) << out;
 
   struct Case {
@@ -545,7 +548,8 @@ TEST_F(SignificanceTest, DeltaIsTheMarginOfTheSimulatedCandidates) {
   std::vector<int> used;
   for (const RefIndividual& candidate : candidates) {
     int count = 0;
-    scores.push_back(referenceScore(reference(0).loci, reference(1).loci, candidate.loci, refFreqsOf(sites), false, count));
+    scores.push_back(
+        referenceScore(reference(0).loci, reference(1).loci, candidate.loci, refFreqsOf(sites), false, count));
     used.push_back(count);
   }
   std::vector<float> sorted = scores;

@@ -98,7 +98,8 @@ std::string expectedOutput(const TiedPopulation& data, bool useMotherMissing, co
       if (candidate.id == mother.id || candidate.id == child.id) continue;
       if (!mates.empty() && !mates.count(mother.id + " " + candidate.id)) continue;
       int used = 0;
-      float score = referenceScore(logLoci(mother), logLoci(child), logLoci(candidate), refFreqs, useMotherMissing, used);
+      float score =
+          referenceScore(logLoci(mother), logLoci(child), logLoci(candidate), refFreqs, useMotherMissing, used);
       sampleSizes.push_back(used);
       if (!std::isfinite(score)) continue;
       scores.push_back(score);
@@ -117,8 +118,8 @@ std::string expectedOutput(const TiedPopulation& data, bool useMotherMissing, co
     }
     out += "\t" + (hits.size() < 2 ? std::string("NA") : text(hits[0].score - hits[1].score)) + "\n";
     for (int r = 0; r < contenders && r < static_cast<int>(hits.size()); ++r)
-      out += "\tposterior\t" + std::to_string(r) + "\t" +
-             text(std::exp(static_cast<double>(hits[r].score - logSum))) + "\t" + data.members[hits[r].index].id + "\n";
+      out += "\tposterior\t" + std::to_string(r) + "\t" + text(std::exp(static_cast<double>(hits[r].score - logSum))) +
+             "\t" + data.members[hits[r].index].id + "\n";
   }
   return out + meanLine(sampleSizes);
 }
@@ -161,7 +162,8 @@ TEST(Threads, SimilarityMatrixIsTheReferenceForEveryThreadCount) {
   std::string population = writeFile("threads_population.txt", populationText(data.sites, data.members));
   std::string expected;
   for (const Sample& a : data.members) {
-    for (const Sample& b : data.members) expected += text(testsupport::referenceSimilarity(logLoci(a), logLoci(b))) + "\t";
+    for (const Sample& b : data.members)
+      expected += text(testsupport::referenceSimilarity(logLoci(a), logLoci(b))) + "\t";
     expected += "\n";
   }
   for (const char* threads : {"1", "2", "4"}) {

@@ -36,9 +36,7 @@ TEST(Genotype, ResizeAddsMissingLociAndKeepsExistingOnes) {
   EXPECT_TRUE(genotype[1].isMissing());
 }
 
-TEST(Individual, TextFormWithoutLociIsTheIdAndATab) {
-  EXPECT_EQ(text(Individual(KESTO::String("ind1"))), "ind1\t");
-}
+TEST(Individual, TextFormWithoutLociIsTheIdAndATab) { EXPECT_EQ(text(Individual(KESTO::String("ind1"))), "ind1\t"); }
 
 TEST(Individual, TextFormPrintsZForMissingLociWithoutDepth) {
   Individual individual(KESTO::String("ind2"));

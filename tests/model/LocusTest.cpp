@@ -109,8 +109,8 @@ TEST(Locus, MostProbableBreaksTwoWayTiesTowardsTheLowerGenotype) {
     Allele expected;
   };
   const Case cases[] = {
-      {0.4f, 0.4f, 0.2f, HOM_REF}, {0.2f, 0.4f, 0.4f, HET},     {0.4f, 0.2f, 0.4f, HOM_REF},
-      {0.1f, 0.2f, 0.7f, HOM_ALT}, {0.2f, 0.7f, 0.1f, HET},     {0.7f, 0.1f, 0.2f, HOM_REF},
+      {0.4f, 0.4f, 0.2f, HOM_REF}, {0.2f, 0.4f, 0.4f, HET}, {0.4f, 0.2f, 0.4f, HOM_REF},
+      {0.1f, 0.2f, 0.7f, HOM_ALT}, {0.2f, 0.7f, 0.1f, HET}, {0.7f, 0.1f, 0.2f, HOM_REF},
       {-3.0f, -0.1f, -2.0f, HET},
   };
   for (const Case& c : cases)

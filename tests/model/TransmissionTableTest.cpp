@@ -5,9 +5,9 @@
 TEST(TransmissionTable, AllTwentySevenEntries) {
   // Rows: parent genotypes (a, b); columns: child genotype 0, 1, 2.
   const float expected[9][3] = {
-      {1, 0, 0},    {0.5, 0.5, 0},      {0, 1, 0},      // a = 0
+      {1, 0, 0},     {0.5, 0.5, 0},     {0, 1, 0},      // a = 0
       {0.5, 0.5, 0}, {0.25, 0.5, 0.25}, {0, 0.5, 0.5},  // a = 1
-      {0, 1, 0},    {0, 0.5, 0.5},      {0, 0, 1},      // a = 2
+      {0, 1, 0},     {0, 0.5, 0.5},     {0, 0, 1},      // a = 2
   };
   TransmissionTable table;
   for (int a = 0; a < 3; ++a)

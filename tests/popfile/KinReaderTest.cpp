@@ -416,8 +416,7 @@ std::unique_ptr<KESTO::Vector<KESTO::String>> split(const KESTO::String& text, c
   return std::unique_ptr<KESTO::Vector<KESTO::String>>(text.getFields(separators));
 }
 
-void readSitesPlainly(const KESTO::String& line, const KESTO::Vector<KESTO::String>& fields,
-                      Reading& reading) {
+void readSitesPlainly(const KESTO::String& line, const KESTO::Vector<KESTO::String>& fields, Reading& reading) {
   for (size_t f = 1; f < fields.size(); ++f) {
     auto parts = split(fields[f], ":");
     if (parts->size() != 6) {
@@ -509,10 +508,17 @@ public:
     const int numLines = pick(8);
     for (int l = 0; l < numLines; ++l) {
       switch (l == 0 && pick(2) == 0 ? 0 : pick(6)) {
-        case 0: text += "loci:" + separators() + fields(&TrickyText::siteEntry); break;
-        case 1: text += ""; break;
-        case 2: text += junk(); break;
-        default: text += "individual" + separators() + junk() + separators() + fields(&TrickyText::locusField);
+        case 0:
+          text += "loci:" + separators() + fields(&TrickyText::siteEntry);
+          break;
+        case 1:
+          text += "";
+          break;
+        case 2:
+          text += junk();
+          break;
+        default:
+          text += "individual" + separators() + junk() + separators() + fields(&TrickyText::locusField);
       }
       text += pick(4) == 0 ? "\r\n" : "\n";
     }
@@ -541,10 +547,41 @@ private:
 
   std::string number() {
     static const char* const numbers[] = {
-        "0", "1000", "37", "250", "0.5", "-1", "-0", "+3", "1e3", "5e", "0x1A", "0X", "inf", "-inf",
-        "nan", "infinity", ".", "-", "1.5.5", "4294967295", "-4294967296", "99999999999999999999",
-        "\v7", "\f", "\v", "12abc", "Z", "missing", "e5", "0012", "2147483648", "-2147483649",
-        "1000000000", "999999999", "0.0000000000000000000000000000000000000000000001",
+        "0",
+        "1000",
+        "37",
+        "250",
+        "0.5",
+        "-1",
+        "-0",
+        "+3",
+        "1e3",
+        "5e",
+        "0x1A",
+        "0X",
+        "inf",
+        "-inf",
+        "nan",
+        "infinity",
+        ".",
+        "-",
+        "1.5.5",
+        "4294967295",
+        "-4294967296",
+        "99999999999999999999",
+        "\v7",
+        "\f",
+        "\v",
+        "12abc",
+        "Z",
+        "missing",
+        "e5",
+        "0012",
+        "2147483648",
+        "-2147483649",
+        "1000000000",
+        "999999999",
+        "0.0000000000000000000000000000000000000000000001",
     };
     return numbers[pick(sizeof numbers / sizeof numbers[0])];
   }
@@ -566,10 +603,14 @@ private:
 
   std::string locusField() {
     switch (pick(12)) {
-      case 0: return "Z";
-      case 1: return "missing";
-      case 2: return number();
-      default: return joined(',', 3 + pick(2));
+      case 0:
+        return "Z";
+      case 1:
+        return "missing";
+      case 2:
+        return number();
+      default:
+        return joined(',', 3 + pick(2));
     }
   }
 
@@ -577,8 +618,8 @@ private:
 
   std::string junk() {
     // a NUL ends the text that is split into fields
-    static const std::string words[] = {"a", "Smith", "loci:", "individual", "#", "x\vy", "1,2,3",
-                                        std::string("n\0 1,2 3", 8)};
+    static const std::string words[] = {"a", "Smith", "loci:", "individual",
+                                        "#", "x\vy",  "1,2,3", std::string("n\0 1,2 3", 8)};
     return words[pick(8)];
   }
 

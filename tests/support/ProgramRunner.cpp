@@ -36,8 +36,8 @@ std::string contentOf(std::FILE* file) {
 }
 
 /** In the child between fork and exec: only calls that are safe there. */
-[[noreturn]] void startChild(char* const* argv, const char* directory, const char* inputPath,
-                             const char* outputPath, int out, int err) {
+[[noreturn]] void startChild(char* const* argv, const char* directory, const char* inputPath, const char* outputPath,
+                             int out, int err) {
   int in = open(inputPath, O_RDONLY);
   if (*outputPath) out = open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);

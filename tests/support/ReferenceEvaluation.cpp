@@ -70,7 +70,8 @@ float referenceParentPairScore(const std::vector<LogLocus>& first, const std::ve
                                const std::vector<LogLocus>& child, const std::vector<float>& refFreqs,
                                bool useMissingParent, int& used) {
   if (first.size() != child.size() || second.size() != child.size() || refFreqs.size() < child.size())
-    throw std::invalid_argument("referenceParentPairScore: the individuals and frequencies differ in their numbers of sites");
+    throw std::invalid_argument(
+        "referenceParentPairScore: the individuals and frequencies differ in their numbers of sites");
   used = 0;
   float total = 0;
   for (size_t j = 0; j < child.size(); ++j) {
@@ -83,7 +84,8 @@ float referenceParentPairScore(const std::vector<LogLocus>& first, const std::ve
 }
 
 float referenceSimilarity(const std::vector<LogLocus>& a, const std::vector<LogLocus>& b) {
-  if (a.size() != b.size()) throw std::invalid_argument("referenceSimilarity: the individuals differ in their numbers of sites");
+  if (a.size() != b.size())
+    throw std::invalid_argument("referenceSimilarity: the individuals differ in their numbers of sites");
   float sum = 0.0f;
   float count = 0.0f;
   for (size_t j = 0; j < a.size(); ++j) {

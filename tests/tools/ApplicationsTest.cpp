@@ -45,10 +45,17 @@ std::string errorOf(std::vector<std::string> words) {
 
 TEST(Simpedigree, WritesVcfTruthAndPairsTables) {
   ScratchDirectory dir;
-  ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree", "--sites=40", "-m", "4", "-c", "5",
-                                         "-n", "2", "-u", "0.5", "-d", "1", "-k", "2", "-r", "9",
-                                         "-v", dir.file("sim.vcf"), "-t", dir.file("truth.tsv"),
-                                         "-p", dir.file("pairs.tsv")}),
+  ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree", "--sites=40",
+                                         "-m",          "4",
+                                         "-c",          "5",
+                                         "-n",          "2",
+                                         "-u",          "0.5",
+                                         "-d",          "1",
+                                         "-k",          "2",
+                                         "-r",          "9",
+                                         "-v",          dir.file("sim.vcf"),
+                                         "-t",          dir.file("truth.tsv"),
+                                         "-p",          dir.file("pairs.tsv")}),
             0);
   const std::vector<std::string> truth = split(readFile(dir.file("truth.tsv")), '\n');
   ASSERT_EQ(truth.size(), 9u);
@@ -60,8 +67,8 @@ TEST(Simpedigree, WritesVcfTruthAndPairsTables) {
   EXPECT_EQ(truth[1].substr(0, pairs[1].size() + 1), pairs[1] + "\t");
 
   const std::vector<std::string> vcf = split(readFile(dir.file("sim.vcf")), '\n');
-  const auto header = std::find_if(vcf.begin(), vcf.end(),
-                                   [](const std::string& l) { return l.rfind("#CHROM", 0) == 0; });
+  const auto header =
+      std::find_if(vcf.begin(), vcf.end(), [](const std::string& l) { return l.rfind("#CHROM", 0) == 0; });
   ASSERT_NE(header, vcf.end());
   const size_t columns = split(*header, '\t').size();
   EXPECT_EQ(vcf.end() - header - 1, 40);
@@ -90,10 +97,10 @@ TEST(Simpedigree, WritesVcfTruthAndPairsTables) {
 TEST(Simpedigree, SameOptionsGiveIdenticalFiles) {
   ScratchDirectory dir;
   for (const char* name : {"a", "b"}) {
-    ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree", "-s", "100", "-r", "5", "-v",
-                                           dir.file(std::string(name) + ".vcf"), "-t",
-                                           dir.file(std::string(name) + ".tsv")}),
-              0);
+    ASSERT_EQ(
+        run<SimpedigreeApplication>({"simpedigree", "-s", "100", "-r", "5", "-v", dir.file(std::string(name) + ".vcf"),
+                                     "-t", dir.file(std::string(name) + ".tsv")}),
+        0);
   }
   EXPECT_EQ(readFile(dir.file("a.vcf")), readFile(dir.file("b.vcf")));
   EXPECT_EQ(readFile(dir.file("a.tsv")), readFile(dir.file("b.tsv")));
@@ -105,10 +112,8 @@ TEST(Simpedigree, CommandLineErrorsSayWhatIsWrong) {
     std::string messageStart;
   };
   const Case cases[] = {
-      {{"simpedigree", "-s", "12x"},
-       "invalid value '12x' for option -s/--sites: expected an integer"},
-      {{"simpedigree", "--depth=two"},
-       "invalid value 'two' for option -d/--depth: expected a number"},
+      {{"simpedigree", "-s", "12x"}, "invalid value '12x' for option -s/--sites: expected an integer"},
+      {{"simpedigree", "--depth=two"}, "invalid value 'two' for option -d/--depth: expected a number"},
       {{"simpedigree", "-r", "-1"},
        "invalid value '-1' for option -r/--seed: expected an integer from 0 to 4294967295"},
       {{"simpedigree", "-x"}, "unknown option -x\nUsage: simpedigree"},
@@ -140,12 +145,9 @@ TEST(Makepairs, WritesThePairsFileAndExitsOneWhenIdsAreMissing) {
       "individual M1\t1000,0,0,3\t\n"
       "individual C1\t0,1000,0,2\t\n";
 
-  EXPECT_EQ(run<MakepairsApplication>({"makepairs", "-o", dir.file("a.pairs"), complete,
-                                       population}),
-            0);
+  EXPECT_EQ(run<MakepairsApplication>({"makepairs", "-o", dir.file("a.pairs"), complete, population}), 0);
   EXPECT_EQ(readFile(dir.file("a.pairs")), expected);
-  EXPECT_EQ(run<MakepairsApplication>({"makepairs", partial, population, "--output",
-                                       dir.file("b.pairs")}),
+  EXPECT_EQ(run<MakepairsApplication>({"makepairs", partial, population, "--output", dir.file("b.pairs")}),
             MakepairsApplication::MISSING_IDS);
   EXPECT_EQ(readFile(dir.file("b.pairs")), expected);
 }
@@ -164,8 +166,7 @@ TEST(Makepairs, UnreadableFilesAndBadCommandLinesAreErrorsNamingThem) {
   EXPECT_EQ(readFile(population), POPULATION);
   EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", table}).substr(0, 52),
             "makepairs needs two files, the table and the populat");
-  EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-q", table, population}).substr(0, 16),
-            "unknown option -");
+  EXPECT_EQ(errorOf<MakepairsApplication>({"makepairs", "-q", table, population}).substr(0, 16), "unknown option -");
 }
 
 }  // namespace

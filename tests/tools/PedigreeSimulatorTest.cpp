@@ -81,8 +81,7 @@ TEST(PedigreeSimulator, TrueGenotypesAreMendelianAtEverySite) {
       const int mother = site.genotypes[members[i].mother];
       const int father = site.genotypes[members[i].father];
       ASSERT_TRUE(mendelian(child, mother, father))
-          << "position " << site.position << ": child " << child << ", mother " << mother
-          << ", father " << father;
+          << "position " << site.position << ": child " << child << ", mother " << mother << ", father " << father;
     }
   }
 }
@@ -208,7 +207,11 @@ TEST(PedigreeSimulator, RejectsSettingsOutsideTheirRange) {
       {"no mothers", [](SimulationSettings& s) { s.mothers = 0; }},
       {"no males", [](SimulationSettings& s) { s.candidateMales = 0; }},
       {"no offspring", [](SimulationSettings& s) { s.offspringPerMother = 0; }},
-      {"pedigree too big", [](SimulationSettings& s) { s.mothers = 5000000; s.offspringPerMother = 2; }},
+      {"pedigree too big",
+       [](SimulationSettings& s) {
+         s.mothers = 5000000;
+         s.offspringPerMother = 2;
+       }},
       {"fraction above 1", [](SimulationSettings& s) { s.unsampledFatherFraction = 1.5; }},
       {"negative fraction", [](SimulationSettings& s) { s.unsampledFatherFraction = -0.1; }},
       {"depth 0", [](SimulationSettings& s) { s.meanDepth = 0; }},

@@ -8,8 +8,7 @@ namespace {
 
 TEST(VcfWriter, HeaderDeclaresContigsFieldsAndSamples) {
   std::ostringstream text;
-  VcfWriter(text).writeHeader("simpedigree --seed=3", {"chr1", "chr2"}, {5000, 700},
-                              {"mother1", "child1"});
+  VcfWriter(text).writeHeader("simpedigree --seed=3", {"chr1", "chr2"}, {5000, 700}, {"mother1", "child1"});
   EXPECT_EQ(text.str(),
             "##fileformat=VCFv4.2\n"
             "##source=simpedigree --seed=3\n"
