@@ -201,6 +201,13 @@ int main(int argc, char** argv) {
   // Significance replicates: the gamma draws alone, then whole replicates.
   Individual average;
   float scale = estimate(data, mother, child, candidates, average);
+  // kinora gives such a pair NA without drawing (the single-precision sums
+  // of the estimate lose their meaning over very many candidate-sites).
+  if (!std::isfinite(scale) || !(scale > 0.0f)) {
+    std::printf("\nsignificance replicate (-n): not drawable for this pair (scale %g); the rest is skipped\n",
+                static_cast<double>(scale));
+    return 0;
+  }
   const int replicates = 4;
   gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
   std::vector<float> drawn(3 * static_cast<size_t>(data.numSites));
