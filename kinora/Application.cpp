@@ -18,6 +18,7 @@
 #include "kinora/HitRanking.h"
 #include "kinora/PairRecordReader.h"
 #include "kinora/RelationshipMode.h"
+#include "kinora/ResultColumn.h"
 #include "kinora/SimilarityScorer.h"
 
 int NUM_CONTENDERS = 1;
@@ -26,7 +27,6 @@ namespace {
 
 const int ID_BUCKETS = 997;
 const char* const FIELD_SEPARATORS = " \t\n\r";
-const char* const NOT_AVAILABLE = "NA";
 const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
 void openInput(std::ifstream& in, const KESTO::String& fileName) {
@@ -273,18 +273,8 @@ void Application::writeResultLine(Individual& mother, Individual& child, Populat
     std::cout << population[best.index]->getID() << '\t' << static_cast<double>(posterior) << '\t'
               << static_cast<double>(static_cast<float>(best.count));
   }
-  std::cout << '\t';
-  if (std::isnan(result.margin))
-    std::cout << NOT_AVAILABLE;
-  else
-    std::cout << static_cast<double>(result.margin);
-  if (options.simulationCount != 0) {
-    std::cout << '\t';
-    if (std::isnan(result.significance))
-      std::cout << NOT_AVAILABLE;
-    else
-      std::cout << static_cast<double>(result.significance);
-  }
+  std::cout << '\t' << NumberOrNA{result.margin};
+  if (options.simulationCount != 0) std::cout << '\t' << NumberOrNA{result.significance};
   std::cout << std::endl;
 }
 

@@ -9,12 +9,9 @@
 #include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
 #include "kinora/HitRanking.h"
+#include "kinora/ResultColumn.h"
 
-namespace {
-
-const char* const NOT_AVAILABLE = "NA";
-
-}  // namespace
+namespace {}  // namespace
 
 BothParentsInference::BothParentsInference(const Population& population, const JointScorer& scorer,
                                            const SiteValueCodes& codes, CandidatePairs candidatePairs,
@@ -91,12 +88,8 @@ void BothParentsInference::writeResult(const Individual& child, float logSum) {
     writePairIds(best.index);
     out << '\t' << static_cast<double>(posterior) << '\t' << static_cast<double>(static_cast<float>(best.count));
   }
-  out << '\t';
-  if (hits.size() >= 2)
-    out << static_cast<double>(hits[0].score - hits[1].score);
-  else
-    out << NOT_AVAILABLE;
-  out << std::endl;
+  float margin = hits.size() >= 2 ? hits[0].score - hits[1].score : std::numeric_limits<float>::quiet_NaN();
+  out << '\t' << NumberOrNA{margin} << std::endl;
 
   for (int r = 0; r < settings.posteriorLines && r < static_cast<int>(hits.size()); ++r) {
     float difference = hits[r].score - logSum;

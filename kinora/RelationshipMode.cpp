@@ -9,20 +9,11 @@
 #include "kinora/PairRecordReader.h"
 #include "kinora/RelationshipCalibration.h"
 #include "kinora/RelationshipRanking.h"
+#include "kinora/ResultColumn.h"
 
 namespace {
 
-const char* const NOT_AVAILABLE = "NA";
 const int CANDIDATES_PER_TASK = 8;
-
-/** A number, or NA for a NaN. */
-struct Value {
-  double x;
-};
-std::ostream& operator<<(std::ostream& out, Value v) {
-  if (std::isnan(v.x)) return out << NOT_AVAILABLE;
-  return out << v.x;
-}
 
 }  // namespace
 
@@ -111,7 +102,7 @@ void RelationshipMode::calibrate(int candidateCount) {
 
 void RelationshipMode::writeHeader(std::ostream& out, int candidateCount) const {
   const CalibrationSettings& calibration = application.getOptions().calibration;
-  out << "#thresholds\tstrict\t" << Value{strictThreshold} << "\trelaxed\t" << Value{relaxedThreshold}
+  out << "#thresholds\tstrict\t" << NumberOrNA{strictThreshold} << "\trelaxed\t" << NumberOrNA{relaxedThreshold}
       << "\tpseudo-pairs\t" << calibration.pseudoPairs << "\tcandidates\t" << candidateCount << "\tsampled\t"
       << calibration.proportionSampled << "\tseed\t" << calibration.seed << '\n';
   out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\tconfidence\tcall" << std::endl;
@@ -157,16 +148,16 @@ void RelationshipMode::writeResultLine(const Individual& mother, const Individua
   const double stat = RelationshipRanking::statistic(ranked);
   const int alternative = best.alternative();
   const char* call = stat >= strictThreshold ? "strict" : stat >= relaxedThreshold ? "relaxed" : "none";
-  out << application.getPopulation()[best.candidate]->getID() << '\t' << Value{best.lod[REL_PO]} << '\t'
-      << Value{best.key} << '\t' << Value{margin} << '\t' << relationshipName(alternative) << '\t'
-      << Value{best.lod[REL_PO] - best.lod[alternative]} << '\t' << best.sites << '\t'
-      << Value{thresholds->confidence(stat)} << '\t' << call << std::endl;
+  out << application.getPopulation()[best.candidate]->getID() << '\t' << NumberOrNA{best.lod[REL_PO]} << '\t'
+      << NumberOrNA{best.key} << '\t' << NumberOrNA{margin} << '\t' << relationshipName(alternative) << '\t'
+      << NumberOrNA{best.lod[REL_PO] - best.lod[alternative]} << '\t' << best.sites << '\t'
+      << NumberOrNA{thresholds->confidence(stat)} << '\t' << call << std::endl;
 }
 
 void RelationshipMode::writeCandidateLines(const std::vector<RelationshipScore>& ranked, std::ostream& out) const {
   const RunOptions& options = application.getOptions();
   if (!options.emitPosteriors) return;
   for (int r = 0; r < options.numContenders && r < static_cast<int>(ranked.size()); ++r)
-    out << "\tcandidate\t" << r << '\t' << Value{ranked[r].key} << '\t' << Value{ranked[r].lod[REL_PO]} << '\t'
-        << application.getPopulation()[ranked[r].candidate]->getID() << std::endl;
+    out << "\tcandidate\t" << r << '\t' << NumberOrNA{ranked[r].key} << '\t' << NumberOrNA{ranked[r].lod[REL_PO]}
+        << '\t' << application.getPopulation()[ranked[r].candidate]->getID() << std::endl;
 }
