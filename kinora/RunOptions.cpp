@@ -85,6 +85,8 @@ KESTO::String RunOptions::usageText() {
       "\t\n");
 }
 
+const char* RunOptions::optionLetters() { return OPTION_LETTERS; }
+
 KESTO::String RunOptions::helpText() {
   return usageText() +
          "  more:  -h = print this text\n"

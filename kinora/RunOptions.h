@@ -37,6 +37,8 @@ struct RunOptions {
   static RunOptions fromCommandLine(int argc, char** argv, std::ostream& warnings);
   /** The usage text thrown on a wrong command line (kept as it always was). */
   static KESTO::String usageText();
+  /** The option letters, in getopt's form ("e:" takes a value). */
+  static const char* optionLetters();
   /** The usage text followed by the options added since (-h prints it). */
   static KESTO::String helpText();
 };

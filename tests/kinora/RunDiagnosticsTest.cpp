@@ -11,6 +11,7 @@
 #include "FiveSiteFixture.h"
 #include "KinoraTestSupport.h"
 #include "kinora/MateEligibility.h"
+#include "kinora/RunOptions.h"
 #include "kinora/SampleSizeTally.h"
 
 using namespace kinoratest;
@@ -136,6 +137,21 @@ TEST_F(KinoraDiagnostics, HelpListsTheUsageAndTheNewerOptions) {
   EXPECT_EQ(0, result.status);
   EXPECT_EQ(0u, result.out.find("\nkinora [options] <pairs.txt> <population.txt>\n")) << result.out;
   EXPECT_NE(std::string::npos, result.out.find("-w <file>")) << result.out;
+}
+
+// Every option kinora reads is in the -h text and in the README's options table.
+TEST(KinoraOptions, HelpAndReadmeListEveryOption) {
+  std::string help = RunOptions::helpText();
+  std::string readme = testsupport::readFile(std::string(KINORA_SOURCE_DIR) + "/README.md");
+  std::string table = readme.substr(readme.find("\n## kinora\n"));
+  table = table.substr(table.find("| Option |"));
+  table = table.substr(0, table.find("\n\n"));
+  for (const char* letter = RunOptions::optionLetters(); *letter != '\0'; ++letter) {
+    if (*letter == ':') continue;
+    std::string option = std::string("-") + *letter;
+    EXPECT_NE(std::string::npos, help.find(option + " ")) << option;
+    EXPECT_NE(std::string::npos, table.find("`" + option)) << option;
+  }
 }
 
 // A full disk used to end with status 0 and nothing written.
