@@ -8,6 +8,7 @@
 
 #include "kinora/RelationshipRanking.h"
 #include "kinora/RelationshipScorer.h"
+#include "kinora/SharedRelationshipScorer.h"
 
 namespace {
 
@@ -23,18 +24,41 @@ Generator makeGenerator(unsigned long seed) {
   return Generator(generator);
 }
 
-/** Scores one pseudo-pair: its relatives first, then unrelated ones up to candidateCount. */
-CalibrationThresholds::Outcome scorePseudoPair(RelationshipScorer& scorer, const PseudoPair& pair,
-                                               const std::vector<LinearGenotype>& unrelated, int candidateCount,
-                                               std::vector<RelationshipScore>& scores) {
+/** What a pseudo-pair's scoring reuses from one pair to the next. */
+struct PseudoPairScoring {
+  RelationshipScorer scorer;
+  SharedRelationshipScorer shared;
+  std::vector<int> unrelatedIndexes;
+  std::vector<RelationshipScore> unrelatedScores;
+  std::vector<RelationshipScore> scores;
+
+  PseudoPairScoring(const RelationshipModel& model, const std::vector<double>& altFreqs, const SiteValueCodes& codes,
+                    const std::vector<LinearGenotype>& unrelated)
+      : scorer(model, altFreqs), shared(codes, unrelated) {}
+};
+
+/**
+ * Scores one pseudo-pair: its relatives first (directly), then unrelated
+ * ones from the pool up to candidateCount (sharing their values).
+ */
+CalibrationThresholds::Outcome scorePseudoPair(PseudoPairScoring& scoring, const PseudoPair& pair, int candidateCount) {
+  RelationshipScorer& scorer = scoring.scorer;
   scorer.setPair(pair.mother, pair.child);
+  const int numRelatives = std::min(candidateCount, static_cast<int>(pair.relatives.size()));
+  scoring.unrelatedIndexes.resize(candidateCount - numRelatives);
+  for (int i = 0; i < candidateCount - numRelatives; ++i) scoring.unrelatedIndexes[i] = i;
+  scoring.unrelatedScores.resize(scoring.unrelatedIndexes.size());
+  scoring.shared.scoreCandidates(scorer, scoring.unrelatedIndexes, scoring.unrelatedScores.data());
+
+  std::vector<RelationshipScore>& scores = scoring.scores;
   scores.clear();
-  const int numRelatives = static_cast<int>(pair.relatives.size());
   for (int i = 0; i < candidateCount; ++i) {
-    const LinearGenotype& candidate = i < numRelatives ? pair.relatives[i] : unrelated[i - numRelatives];
     RelationshipScore score;
+    if (i < numRelatives)
+      scorer.score(pair.relatives[i], score);
+    else
+      score = scoring.unrelatedScores[i - numRelatives];
     score.candidate = i;
-    scorer.score(candidate, score);
     if (score.sites > 0) scores.push_back(score);
   }
   RelationshipRanking::rank(scores);
@@ -75,18 +99,19 @@ RelationshipCalibration::RelationshipCalibration(const RelationshipModel& model,
   Generator poolGenerator = makeGenerator(streamSeed(settings.seed, POOL_STREAM));
   unrelated.resize(this->candidateCount);
   for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator.get(), individual);
+  KESTO::WorkerPool callerOnly(1);
+  unrelatedCodes.reset(new SiteValueCodes(unrelated, static_cast<int>(altFreqs.size()), callerOnly));
 }
 
 std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(int first, int end) const {
   std::vector<Outcome> results;
   if (candidateCount <= 0 || first >= end) return results;
-  RelationshipScorer scorer(model, altFreqs);
+  PseudoPairScoring scoring(model, altFreqs, *unrelatedCodes, unrelated);
   PseudoPair pair;
-  std::vector<RelationshipScore> scores;
   for (int k = first; k < end; ++k) {
     Generator generator = makeGenerator(streamSeed(settings.seed, static_cast<unsigned long>(k)));
     simulator.simulate(settings.proportionSampled, candidateCount, generator.get(), pair);
-    results.push_back(scorePseudoPair(scorer, pair, unrelated, candidateCount, scores));
+    results.push_back(scorePseudoPair(scoring, pair, candidateCount));
   }
   return results;
 }

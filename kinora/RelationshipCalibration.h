@@ -1,6 +1,7 @@
 #ifndef KINORA_RELATIONSHIPCALIBRATION_H
 #define KINORA_RELATIONSHIPCALIBRATION_H
 
+#include <memory>
 #include <vector>
 
 #include "KESTO/WorkerPool.h"
@@ -10,6 +11,7 @@
 #include "kinora/PseudoPairSimulator.h"
 #include "kinora/ReadObservation.h"
 #include "kinora/RelationshipModel.h"
+#include "kinora/SiteValueCodes.h"
 
 /** What the calibration simulates; defaults are those of the command line. */
 struct CalibrationSettings {
@@ -64,6 +66,7 @@ private:
   ReadObservation observation;
   PseudoPairSimulator simulator;
   std::vector<LinearGenotype> unrelated;
+  std::unique_ptr<SiteValueCodes> unrelatedCodes;  ///< the pool's values, shared by every pseudo-pair
 };
 
 #endif

@@ -11,12 +11,6 @@
 #include "kinora/RelationshipRanking.h"
 #include "kinora/ResultColumn.h"
 
-namespace {
-
-const int CANDIDATES_PER_TASK = 8;
-
-}  // namespace
-
 RelationshipMode::RelationshipMode(Application& application, KinReader& reader)
     : application(application),
       reader(reader),
@@ -60,6 +54,8 @@ void RelationshipMode::estimateFrequencies() {
   for (size_t j = 0; j < refFreqs.size(); ++j) start[j] = 1.0 - static_cast<double>(refFreqs[j]);
   altFreqs.resize(start.size());
   const int numSites = static_cast<int>(start.size());
+  memberCodes.reset(new SiteValueCodes(members, numSites, application.workers()));
+  sharedScorer.reset(new SharedRelationshipScorer(*memberCodes, members));
   const int sitesPerTask = 1024;
   application.workers().forEach((numSites + sitesPerTask - 1) / sitesPerTask, [&](int t) {
     for (int j = t * sitesPerTask; j < std::min(numSites, (t + 1) * sitesPerTask); ++j)
@@ -112,19 +108,12 @@ void RelationshipMode::inferPair(const Individual& mother, const Individual& chi
   scorer.setPair(LinearGenotype::fromLinear(mother.getGenotype()), LinearGenotype::fromLinear(child.getGenotype()));
   Population& population = application.getPopulation();
   int motherIndex = application.lookupID(mother.getID());
-  std::vector<RelationshipScore> scores;
-  for (int i = 0; i < population.size(); ++i) {
-    if (!application.isUsableCandidate(mother, child, motherIndex, *population[i], i)) continue;
-    scores.emplace_back();
-    scores.back().candidate = i;
-  }
-  // Each task fills its own slots; the order of the slots never changes.
-  const int numTasks = (static_cast<int>(scores.size()) + CANDIDATES_PER_TASK - 1) / CANDIDATES_PER_TASK;
-  application.workers().forEach(numTasks, [&](int t) {
-    const size_t end = std::min(scores.size(), static_cast<size_t>(t + 1) * CANDIDATES_PER_TASK);
-    for (size_t s = static_cast<size_t>(t) * CANDIDATES_PER_TASK; s < end; ++s)
-      scorer.score(members[scores[s].candidate], scores[s]);
-  });
+  std::vector<int> candidates;
+  for (int i = 0; i < population.size(); ++i)
+    if (application.isUsableCandidate(mother, child, motherIndex, *population[i], i)) candidates.push_back(i);
+  std::vector<RelationshipScore> scores(candidates.size());
+  for (size_t k = 0; k < candidates.size(); ++k) scores[k].candidate = candidates[k];
+  sharedScorer->scoreCandidates(scorer, candidates, scores.data(), application.workers());
   std::vector<RelationshipScore> ranked;
   for (const RelationshipScore& score : scores) {
     application.getSampleSizes().add(score.sites);

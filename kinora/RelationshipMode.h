@@ -9,6 +9,8 @@
 #include "kinora/LinearGenotype.h"
 #include "kinora/RelationshipModel.h"
 #include "kinora/RelationshipScorer.h"
+#include "kinora/SharedRelationshipScorer.h"
+#include "kinora/SiteValueCodes.h"
 #include "popfile/KinReader.h"
 
 class Application;
@@ -48,6 +50,8 @@ private:
   std::vector<double> altFreqs;
   RelationshipModel model;
   RelationshipScorer scorer;
+  std::unique_ptr<SiteValueCodes> memberCodes;
+  std::unique_ptr<SharedRelationshipScorer> sharedScorer;
   std::unique_ptr<CalibrationThresholds> thresholds;
   double strictThreshold;
   double relaxedThreshold;

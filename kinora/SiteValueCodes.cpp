@@ -9,16 +9,13 @@ namespace {
 
 const int SITES_PER_TASK = 256;
 
+const float UNSET[3] = {0.0f, 0.0f, 0.0f};
+
 /** The bits of a locus's three entries. */
 struct ValueKey {
   uint32_t bits[3];
 
-  explicit ValueKey(const Locus& locus) {
-    for (int k = 0; k < 3; ++k) {
-      float entry = locus[k];
-      std::memcpy(&bits[k], &entry, sizeof entry);
-    }
-  }
+  explicit ValueKey(const float entries[3]) { std::memcpy(bits, entries, sizeof bits); }
   bool operator==(const ValueKey& other) const {
     return bits[0] == other.bits[0] && bits[1] == other.bits[1] && bits[2] == other.bits[2];
   }
@@ -61,12 +58,35 @@ public:
 private:
   struct Slot {
     uint64_t generation = 0;
-    ValueKey key = ValueKey(Locus());
+    ValueKey key = ValueKey(UNSET);
     int code = 0;
   };
   uint32_t mask;
   uint64_t generation;
   std::vector<Slot> slots;
+};
+
+/** Loci of a log-scale population; a missing one has a non-finite first entry. */
+struct LogScaleLoci {
+  const Population& population;
+  int size() const { return population.size(); }
+  int numLoci(int i) const { return population[i]->getGenotype().getNumLoci(); }
+  bool isMissing(int i, int j) const { return population[i]->getGenotype()[j].isMissing(); }
+  void entries(int i, int j, float out[3]) const {
+    const Locus& locus = population[i]->getGenotype()[j];
+    for (int k = 0; k < 3; ++k) out[k] = locus[k];
+  }
+  static float missingEntry() { return -std::numeric_limits<float>::infinity(); }
+};
+
+/** Loci of linear-scale genotypes; a missing one has a NaN first entry. */
+struct LinearLoci {
+  const std::vector<LinearGenotype>& individuals;
+  int size() const { return static_cast<int>(individuals.size()); }
+  int numLoci(int i) const { return individuals[i].getNumSites(); }
+  bool isMissing(int i, int j) const { return individuals[i].isMissing(j); }
+  void entries(int i, int j, float out[3]) const { std::memcpy(out, individuals[i].site(j), 3 * sizeof(float)); }
+  static float missingEntry() { return std::numeric_limits<float>::quiet_NaN(); }
 };
 
 }  // namespace
@@ -78,16 +98,27 @@ struct SiteValueCodes::SiteBlock {
 
 SiteValueCodes::SiteValueCodes(const Population& population, int numSites, KESTO::WorkerPool& pool, int maxValues)
     : numIndividuals(population.size()), numSites(numSites) {
+  build(LogScaleLoci{population}, pool, maxValues);
+}
+
+SiteValueCodes::SiteValueCodes(const std::vector<LinearGenotype>& individuals, int numSites, KESTO::WorkerPool& pool,
+                               int maxValues)
+    : numIndividuals(static_cast<int>(individuals.size())), numSites(numSites) {
+  build(LinearLoci{individuals}, pool, maxValues);
+}
+
+template <class Loci>
+void SiteValueCodes::build(const Loci& loci, KESTO::WorkerPool& pool, int maxValues) {
   if (maxValues < 2 || maxValues > MAX_VALUES) INTERNAL_ERROR("SiteValueCodes");
   for (int i = 0; i < numIndividuals; ++i)
-    if (population[i]->getGenotype().getNumLoci() < numSites) INTERNAL_ERROR("SiteValueCodes");
+    if (loci.numLoci(i) < numSites) INTERNAL_ERROR("SiteValueCodes");
   codes.resize(static_cast<size_t>(numSites) * numIndividuals);
   int numBlocks = (numSites + SITES_PER_TASK - 1) / SITES_PER_TASK;
   std::vector<SiteBlock> blocks(numBlocks);
   pool.forEach(numBlocks, [&](int b) {
     int first = b * SITES_PER_TASK;
     int end = first + SITES_PER_TASK < numSites ? first + SITES_PER_TASK : numSites;
-    codeBlock(population, first, end, maxValues, blocks[b]);
+    codeBlock(loci, first, end, maxValues, blocks[b]);
   });
 
   valueStart.assign(1, 0);
@@ -101,11 +132,11 @@ SiteValueCodes::SiteValueCodes(const Population& population, int numSites, KESTO
   for (const SiteBlock& block : blocks) values.insert(values.end(), block.values.begin(), block.values.end());
 }
 
-void SiteValueCodes::codeBlock(const Population& population, int firstSite, int endSite, int maxValues,
-                               SiteBlock& block) {
+template <class Loci>
+void SiteValueCodes::codeBlock(const Loci& loci, int firstSite, int endSite, int maxValues, SiteBlock& block) {
   int capacity = numIndividuals + 1 < maxValues ? numIndividuals + 1 : maxValues;
   SiteValueMap map(capacity);
-  const float missing = -std::numeric_limits<float>::infinity();
+  const float missing = Loci::missingEntry();
   for (int j = firstSite; j < endSite; ++j) {
     map.clear();
     size_t siteEntries = block.values.size();
@@ -113,12 +144,13 @@ void SiteValueCodes::codeBlock(const Population& population, int firstSite, int 
     int numValues = 1;
     Code* siteCodes = &codes[static_cast<size_t>(j) * numIndividuals];
     for (int i = 0; i < numIndividuals && numValues > 0; ++i) {
-      const Locus& locus = population[i]->getGenotype()[j];
-      if (locus.isMissing()) {
+      if (loci.isMissing(i, j)) {
         siteCodes[i] = MISSING;
         continue;
       }
-      ValueKey key(locus);
+      float entries[3];
+      loci.entries(i, j, entries);
+      ValueKey key(entries);
       uint32_t slot;
       int code = map.find(key, slot);
       if (code < 0) {
@@ -128,7 +160,7 @@ void SiteValueCodes::codeBlock(const Population& population, int firstSite, int 
         }
         code = numValues++;
         map.insert(slot, key, code);
-        block.values.insert(block.values.end(), {locus[0], locus[1], locus[2]});
+        block.values.insert(block.values.end(), entries, entries + 3);
       }
       siteCodes[i] = static_cast<Code>(code);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KESTO/WorkerPool.h"
+#include "kinora/LinearGenotype.h"
 #include "model/Population.h"
 
 /**
@@ -33,6 +34,13 @@ public:
    *                   counted, are left uncoded (2 .. MAX_VALUES)
    */
   SiteValueCodes(const Population& population, int numSites, KESTO::WorkerPool& pool, int maxValues = MAX_VALUES);
+  /**
+   * The same for linear-scale loci (the relationship mode's): a locus is
+   * missing when LinearGenotype::isMissing says so, and MISSING's value is
+   * three NaNs.
+   */
+  SiteValueCodes(const std::vector<LinearGenotype>& individuals, int numSites, KESTO::WorkerPool& pool,
+                 int maxValues = MAX_VALUES);
 
   int getNumIndividuals() const { return numIndividuals; }
   int getNumSites() const { return numSites; }
@@ -47,7 +55,7 @@ public:
   }
   /** @return the codes of every individual at site, in population order. */
   const Code* getSiteCodes(int site) const { return &codes[static_cast<size_t>(site) * numIndividuals]; }
-  /** @return the three log-scale entries of value code at site (negative infinity for MISSING). */
+  /** @return the three entries of value code at site (for MISSING: negative infinity on the log scale, NaN on the linear one). */
   const float* getValue(int site, Code code) const { return &values[3 * (valueStart[site] + code)]; }
   /**
    * @return the position of value (site, code) in a flat table of every
@@ -60,7 +68,10 @@ public:
 
 private:
   struct SiteBlock;
-  void codeBlock(const Population& population, int firstSite, int endSite, int maxValues, SiteBlock& block);
+  template <class Loci>
+  void build(const Loci& loci, KESTO::WorkerPool& pool, int maxValues);
+  template <class Loci>
+  void codeBlock(const Loci& loci, int firstSite, int endSite, int maxValues, SiteBlock& block);
 
   int numIndividuals;
   int numSites;

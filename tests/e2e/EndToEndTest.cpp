@@ -350,3 +350,17 @@ TEST_F(RelationshipStudy, FatherFirstAbsentFathersUncalledStrictCallsRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Candidates share their values site by site and the work is split over the
+// threads: the output must not depend on how.
+TEST_F(RelationshipStudy, OutputDoesNotDependOnTheThreads) {
+  std::string single = run({KINORA_PATH, "-L", "-C", "300", "-p", "3", "-t", "1", "pairs.txt", "population.txt"});
+  ASSERT_FALSE(single.empty());
+  for (const char* threads : {"2", "4"})
+    EXPECT_EQ(run({KINORA_PATH, "-L", "-C", "300", "-p", "3", "-t", threads, "pairs.txt", "population.txt"}), single)
+        << threads << " threads";
+}
+
+}  // namespace

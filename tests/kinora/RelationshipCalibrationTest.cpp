@@ -152,3 +152,34 @@ TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pseudo-pairs of 30 candidates share the pool's values; the figures below
+// were given by scoring every candidate directly, before the sharing.
+TEST_F(SmallCalibration, SharedScoringKeepsTheDirectScoringsThresholds) {
+  CalibrationSettings settings;
+  settings.pseudoPairs = 200;
+  settings.seed = 5;
+  RelationshipModel model(0.01);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 30, settings);
+  std::vector<Outcome> outcomes = calibration.outcomes(0, 200);
+  double statSum = 0.0;
+  int right = 0;
+  for (const Outcome& outcome : outcomes) {
+    statSum += outcome.stat;
+    right += outcome.right;
+  }
+  EXPECT_EQ(statSum, 337.32606184901914);
+  EXPECT_EQ(right, 106);
+  EXPECT_EQ(outcomes[7].stat, 2.7246650623515585);
+  KESTO::WorkerPool one(1), two(2);
+  for (KESTO::WorkerPool* pool : {&one, &two}) {
+    CalibrationThresholds thresholds = calibration.run(*pool);
+    EXPECT_EQ(thresholds.threshold(0.95), 11.544550102522365) << pool->size();
+    EXPECT_EQ(thresholds.threshold(0.8), 11.544550102522365) << pool->size();
+    EXPECT_EQ(thresholds.confidence(5.0), 0.6470588235294118) << pool->size();
+  }
+}
+
+}  // namespace
