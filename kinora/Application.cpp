@@ -52,7 +52,8 @@ bool looksLikeVcf(const KESTO::String& fileName) {
 
 }  // namespace
 
-Application::Application() : nameToIndex(ID_BUCKETS), pairsWithoutSignificance(0) {}
+Application::Application()
+    : nameToIndex(ID_BUCKETS), pairsWithoutSignificance(0), seedSource(&Application::clockSeed) {}
 
 Application::~Application() {}
 
@@ -192,17 +193,26 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
                               int simulationCount) {
   PairRecordReader pairs(pairsFile, reader);
   long long recordIndex = 0;
-  std::unique_ptr<Individual> mother, child;
-  while (pairs.next(mother, child)) {
-    if (first <= recordIndex && recordIndex <= last) {
-      checkPairLoci(*mother, "mother", recordIndex);
-      checkPairLoci(*child, "child", recordIndex);
-      mother->logify();
-      child->logify();
-      infer(*mother, *child, population, simulationCount);
+  // Fewer pairs than threads (the last ones, or a file of one pair) run one
+  // after another, each with the threads drawing and scoring its replicates.
+  size_t batchSize = simulationCount > 0 ? static_cast<size_t>(workers().size()) : 1;
+  std::vector<PendingPair> batch;
+  bool more = true;
+  while (more) {
+    batch.clear();
+    // A record that cannot be read is reported after the pairs before it.
+    std::exception_ptr readFailure;
+    try {
+      more = readPairs(pairs, recordIndex, first, last, batchSize, batch);
+    } catch (...) {
+      readFailure = std::current_exception();
+      more = false;
     }
-    ++recordIndex;
-    if (recordIndex > last) break;
+    if (batchSize > 1 && batch.size() == batchSize)
+      inferSideBySide(batch, simulationCount);
+    else
+      for (PendingPair& pair : batch) infer(*pair.mother, *pair.child, population, simulationCount);
+    if (readFailure) std::rethrow_exception(readFailure);
   }
   progress.clear();
   if (recordIndex == 0)
@@ -214,6 +224,26 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
   std::cout << "#mean sample size: " << sampleSizes.mean() << std::endl;
   writeSampleSizes();
   reportMissingSignificance();
+}
+
+bool Application::readPairs(PairRecordReader& pairs, long long& recordIndex, int first, int last, size_t capacity,
+                            std::vector<PendingPair>& batch) {
+  std::unique_ptr<Individual> mother, child;
+  while (batch.size() < capacity) {
+    if (!pairs.next(mother, child)) return false;
+    if (first <= recordIndex && recordIndex <= last) {
+      checkPairLoci(*mother, "mother", recordIndex);
+      checkPairLoci(*child, "child", recordIndex);
+      mother->logify();
+      child->logify();
+      batch.emplace_back();
+      batch.back().mother = std::move(mother);
+      batch.back().child = std::move(child);
+    }
+    ++recordIndex;
+    if (recordIndex > last) return false;
+  }
+  return true;
 }
 
 void Application::writeSampleSizes() {
@@ -235,6 +265,15 @@ void Application::reportMissingSignificance() {
 
 void Application::infer(Individual& mother, Individual& child, Population& population, int simulationCount) {
   PairResult result;
+  collectPairHits(mother, child, population, result);
+  rankPairHits(result);
+  result.significance = NOT_A_NUMBER;
+  if (simulationCount != 0 && result.hits.size() >= 2)
+    result.significance = computeSignificance(mother, child, population, simulationCount, result.margin, seedSource());
+  reportPair(mother, child, population, simulationCount, result);
+}
+
+void Application::collectPairHits(Individual& mother, Individual& child, Population& population, PairResult& result) {
   result.hits.reserve(population.size());
   if (&population == &this->population)
     collectHitsShared(mother, child, result.hits);
@@ -244,14 +283,17 @@ void Application::infer(Individual& mother, Individual& child, Population& popul
   scores.reserve(result.hits.size());
   for (const Hit& hit : result.hits) scores.push_back(hit.score);
   result.logSum = KESTO::sumLogProbs(scores);
+}
+
+void Application::rankPairHits(PairResult& result) {
   sortHitsDescending(result.hits);
   if (!result.hits.empty() && static_cast<float>(result.hits[0].count) < 0) INTERNAL_ERROR("kinora");
   result.margin = result.hits.size() >= 2 ? result.hits[0].score - result.hits[1].score : NOT_A_NUMBER;
-  result.significance = NOT_A_NUMBER;
-  if (simulationCount != 0 && result.hits.size() >= 2)
-    result.significance = computeSignificance(mother, child, population, simulationCount, result.margin, clockSeed());
-  if (simulationCount != 0 && std::isnan(result.significance)) ++pairsWithoutSignificance;
+}
 
+void Application::reportPair(Individual& mother, Individual& child, Population& population, int simulationCount,
+                             const PairResult& result) {
+  if (simulationCount != 0 && std::isnan(result.significance)) ++pairsWithoutSignificance;
   progress.clear();
   writeResultLine(mother, child, population, result);
   if (options.emitPosteriors && NUM_CONTENDERS > 0 && population.size() > 0) writePosteriorLines(population, result);
@@ -326,14 +368,17 @@ void Application::collectHitsShared(Individual& mother, Individual& child, KESTO
   }
 }
 
-void Application::showProgress(int replicatesDone, int replicates) {
+void Application::showProgress(int replicatesDone, int replicates, int pairsRunning) {
   if (!progress.isEnabled()) return;
   double seconds = progress.elapsedSeconds();
   std::ostringstream text;
   text << "kinora: " << pairsDone << " pair(s) done";
   if (pairsDone > 0 && seconds > 0)
     text << ", " << std::setprecision(3) << static_cast<double>(pairsDone) / seconds << " pairs/s";
-  if (replicates > 0)
+  if (replicates > 0 && pairsRunning > 1)
+    text << "; pairs " << pairsDone + 1 << "-" << pairsDone + pairsRunning << ": " << replicatesDone << " of "
+         << replicates << " replicates";
+  else if (replicates > 0)
     text << "; pair " << pairsDone + 1 << ": " << replicatesDone << " of " << replicates << " replicates";
   progress.show(text.str());
 }

@@ -3,6 +3,8 @@
 
 #include <gsl/gsl_rng.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "kinora/JointScorer.h"
 #include "kinora/MateEligibility.h"
 #include "kinora/ProgressLine.h"
+#include "kinora/ReplicatePipeline.h"
 #include "kinora/RunOptions.h"
 #include "kinora/SampleSizeTally.h"
 #include "kinora/SharedValueScorer.h"
@@ -24,6 +27,8 @@
 #include "model/Individual.h"
 #include "model/Population.h"
 #include "popfile/KinReader.h"
+
+class PairRecordReader;
 
 /** Number of top candidates that get a posterior line (option -p). */
 extern int NUM_CONTENDERS;
@@ -71,8 +76,12 @@ public:
    */
   void loadEligibleMates(const KESTO::String& fileName);
 
-  /** Pairs driver: scores the records first..last of the pairs file, then
-   *  prints an empty line and the mean sample size. */
+  /**
+   * Pairs driver: scores the records first..last of the pairs file, then
+   * prints an empty line and the mean sample size. With -n and several
+   * threads, as many pairs as threads are read ahead and simulated side by
+   * side, one thread each; they are ranked and printed in pair order.
+   */
   void inferFather(const KESTO::String& pairsFile, KinReader& reader, int first, int last, int simulationCount);
   /** Ranks every other population member as the child's father and prints the result line. */
   void infer(Individual& mother, Individual& child, Population& population, int simulationCount);
@@ -119,6 +128,8 @@ public:
   static void checkGeneratorType();
   /** @return the seconds since midnight UTC, the seed of each pair's generator. */
   static unsigned long clockSeed();
+  /** Sets what gives each pair's seed, read in pair order when its simulation starts (clockSeed unless set). */
+  void setSeedSource(const std::function<unsigned long()>& source) { seedSource = source; }
   /**
    * Fills average (freshly default-constructed) with the mean linear entries
    * of the usable candidates at each locus, its depth list with their number,
@@ -167,8 +178,53 @@ private:
     float significance;       ///< the -n column; not a number when it cannot be computed
   };
 
+  struct GeneratorRelease {
+    void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+  };
+  typedef std::unique_ptr<gsl_rng, GeneratorRelease> GeneratorHandle;
+
+  /** What the replicates of one pair are drawn from. */
+  struct SimulationSetup {
+    Individual average;           ///< mean linear entries of the usable candidates
+    float scale;                  ///< concentration scale
+    std::vector<int> candidates;  ///< the usable candidates, in population order
+  };
+
+  /** A pair of a batch run side by side with others. */
+  struct PendingPair {
+    std::unique_ptr<Individual> mother, child;  ///< on the log scale
+    PairResult result;
+    GeneratorHandle generator;                          ///< set when the replicates run (two ranked candidates)
+    std::unique_ptr<SimulationSetup> setup;             ///< null when no replicate could be drawn
+    std::vector<ReplicatePipeline::Result> replicates;  ///< kept, in order, until the pair's ranking turn
+    std::exception_ptr failure;                         ///< what stopped the pair, raised at its turn
+  };
+
   void checkPopulationLoci(const KESTO::String& populationFile);
   void checkPopulationNotEmpty(const KESTO::String& populationFile);
+  /**
+   * Reads records until capacity pairs of the window first..last are in
+   * batch, the window ends or the file does; counts every record read.
+   * @return whether records may follow
+   */
+  bool readPairs(PairRecordReader& pairs, long long& recordIndex, int first, int last, size_t capacity,
+                 std::vector<PendingPair>& batch);
+  // Pairs side by side (-n with several threads), implemented in SideBySidePairs.cpp.
+  /** Infers the pairs of batch with their replicates side by side; prints them in order. */
+  void inferSideBySide(std::vector<PendingPair>& batch, int simulationCount);
+  /** Scores the real candidates of each pair and sets up its generator, in pair order. @return the pairs started */
+  size_t startPairs(std::vector<PendingPair>& batch);
+  /** Draws and scores the replicates of the started pairs, one pair per thread. */
+  void simulatePairs(std::vector<PendingPair>& batch, size_t started, int simulationCount);
+  /** Ranks a simulated pair and its kept replicates, and prints it. */
+  void finishPair(PendingPair& pair, int simulationCount);
+  /** The hits of a pair and the log of the sum of their exp(score). */
+  void collectPairHits(Individual& mother, Individual& child, Population& population, PairResult& result);
+  /** Sorts the hits (pivots from the shared generator) and takes the margin. */
+  void rankPairHits(PairResult& result);
+  /** Prints the result and posterior lines of a pair and counts it done. */
+  void reportPair(Individual& mother, Individual& child, Population& population, int simulationCount,
+                  const PairResult& result);
   void writeResultLine(Individual& mother, Individual& child, Population& population, const PairResult& result);
   void writePosteriorLines(Population& population, const PairResult& result);
   void reportMissingSignificance();
@@ -197,6 +253,12 @@ private:
   void forEachUsableLocus(Individual& mother, Individual& child, Population& population, Visit visit);
   float runReplicates(Individual& mother, Individual& child, Population& population, int simulationCount,
                       float observedMargin, gsl_rng* generator);
+  /** A generator of the type GSL_RNG_TYPE names (MT19937 without it), set to seed. */
+  static GeneratorHandle seededGenerator(unsigned long seed);
+  /** Estimates the average and the scale and lists the candidates. @return false when some shape is not drawable */
+  bool prepareSimulation(Individual& mother, Individual& child, Population& population, SimulationSetup& setup);
+  /** Records the sample sizes of a replicate and ranks its candidates. @return its margin */
+  float rankReplicate(const std::vector<int>& candidates, const ReplicatePipeline::Result& result);
 
   Population population;
   MateEligibility eligible;
@@ -209,10 +271,11 @@ private:
   long long pairsWithoutSignificance;
   JointScorer scorer;
   KESTO::Vector<Hit> simulatedHits;  ///< computeDelta's hit list, kept to reuse its storage
-  /** Redraws the progress line: pairs done, their rate and, during -n, the replicates of the current pair. */
-  void showProgress(int replicatesDone, int replicates);
+  /** Redraws the progress line: pairs done, their rate and, during -n, the replicates of the pairs running. */
+  void showProgress(int replicatesDone, int replicates, int pairsRunning = 1);
 
   ProgressLine progress;
+  std::function<unsigned long()> seedSource;
   long long pairsDone = 0;
   std::unique_ptr<KESTO::WorkerPool> workerPool;
   std::unique_ptr<SiteValueCodes> siteValueCodes;

@@ -66,6 +66,23 @@ void ReplicatePipeline::run(int count, gsl_rng* generator, KESTO::WorkerPool& po
   });
 }
 
+void ReplicatePipeline::runInOrder(int count, gsl_rng* generator,
+                                   const std::function<void(int, const Result&)>& finish) const {
+  int numCandidates = static_cast<int>(candidates.size());
+  Result result;
+  result.scores.assign(numCandidates, 0.0f);
+  result.lociUsed.assign(numCandidates, 0);
+  std::vector<float> entries(3 * static_cast<size_t>(numSites));
+  for (int r = 0; r < count; ++r) {
+    for (int k = 0; k < numCandidates; ++k) {
+      const Individual& candidate = *population[candidates[k]];
+      drawLoci(mother, child, candidate, average, numSites, useMotherMissing, scale, generator, entries.data());
+      result.scores[k] = scoreDrawn(candidate, entries.data(), result.lociUsed[k]);
+    }
+    finish(r, result);
+  }
+}
+
 void ReplicatePipeline::produce(int count, gsl_rng* generator, const std::function<void(int, const Result&)>& finish) {
   std::unique_lock<std::mutex> lock(mutex);
   try {

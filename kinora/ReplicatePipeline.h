@@ -54,6 +54,13 @@ public:
            const std::function<void(int, const Result&)>& finish);
 
   /**
+   * What run gives, on the calling thread alone: draws and scores the
+   * candidates of each replicate in turn and calls finish(r, result) after
+   * replicate r. Several pairs' pipelines can run so side by side.
+   */
+  void runInOrder(int count, gsl_rng* generator, const std::function<void(int, const Result&)>& finish) const;
+
+  /**
    * Draws candidate's usable loci: for each, three gamma draws with shapes
    * (depth * scale) * average entry, normalised by their sum; writes three
    * linear entries per usable locus to out, in locus order.

@@ -19,24 +19,24 @@ namespace {
 
 const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
-struct GeneratorRelease {
-  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
-};
-typedef std::unique_ptr<gsl_rng, GeneratorRelease> GeneratorHandle;
-
 }  // namespace
 
 float Application::computeSignificance(Individual& mother, Individual& child, Population& population,
                                        int simulationCount, float observedMargin, unsigned long seed) {
   if (simulationCount == 0 || std::isnan(observedMargin)) return NOT_A_NUMBER;
-  // The type is read after the set-up, so GSL_RNG_TYPE chooses it; the seed
-  // is set after the allocation, so GSL_RNG_SEED has no effect. An unknown
-  // type throws from the set-up, before anything is allocated.
+  GeneratorHandle generator = seededGenerator(seed);
+  return runReplicates(mother, child, population, simulationCount, observedMargin, generator.get());
+}
+
+// The type is read after the set-up, so GSL_RNG_TYPE chooses it; the seed is
+// set after the allocation, so GSL_RNG_SEED has no effect. An unknown type
+// throws from the set-up, before anything is allocated.
+Application::GeneratorHandle Application::seededGenerator(unsigned long seed) {
   gsl_rng_env_setup();
   GeneratorHandle generator(gsl_rng_alloc(gsl_rng_default));
   if (!generator) throw "Can't allocate the random number generator of the simulation";
   gsl_rng_set(generator.get(), seed);
-  return runReplicates(mother, child, population, simulationCount, observedMargin, generator.get());
+  return generator;
 }
 
 // Only an unknown type is set up here, so that the set-up reports it (and
@@ -62,28 +62,36 @@ unsigned long Application::clockSeed() {
 float Application::runReplicates(Individual& mother, Individual& child, Population& population, int simulationCount,
                                  float observedMargin, gsl_rng* generator) {
   if (simulationCount < 0) return 0.0f / static_cast<float>(simulationCount);
-  Individual average;
-  float scale = estimateParam(mother, child, population, average);
-  if (!hasDrawableShapes(mother, child, average, population, scale)) return NOT_A_NUMBER;
-
-  int numLoci = mother.getGenotype().getNumLoci();
-  if (scorer.getNumSites() < numLoci) INTERNAL_ERROR("kinora");
-  std::vector<int> candidates;
-  forEachUsableCandidate(mother, child, population, [&](int i) { candidates.push_back(i); });
-  ReplicatePipeline pipeline(scorer, population, candidates, mother.getGenotype().data(), child.getGenotype().data(),
-                             numLoci, options.useMotherMissing, average, scale);
+  SimulationSetup setup;
+  if (!prepareSimulation(mother, child, population, setup)) return NOT_A_NUMBER;
+  ReplicatePipeline pipeline(scorer, population, setup.candidates, mother.getGenotype().data(),
+                             child.getGenotype().data(), mother.getGenotype().getNumLoci(), options.useMotherMissing,
+                             setup.average, setup.scale);
   float exceedances = 0.0f;
   pipeline.run(simulationCount, generator, workers(), [&](int replicate, const ReplicatePipeline::Result& result) {
     showProgress(replicate + 1, simulationCount);
-    KESTO::Vector<Hit>& hits = simulatedHits;
-    hits.clear();
-    for (size_t k = 0; k < candidates.size(); ++k) {
-      sampleSizes.add(result.lociUsed[k]);
-      if (std::isfinite(result.scores[k])) hits.push_back(Hit{result.scores[k], candidates[k], result.lociUsed[k]});
-    }
-    if (rankedMargin(hits) > observedMargin) exceedances += 1.0f;
+    if (rankReplicate(setup.candidates, result) > observedMargin) exceedances += 1.0f;
   });
   return exceedances / static_cast<float>(simulationCount);
+}
+
+bool Application::prepareSimulation(Individual& mother, Individual& child, Population& population,
+                                    SimulationSetup& setup) {
+  setup.scale = estimateParam(mother, child, population, setup.average);
+  if (!hasDrawableShapes(mother, child, setup.average, population, setup.scale)) return false;
+  if (scorer.getNumSites() < mother.getGenotype().getNumLoci()) INTERNAL_ERROR("kinora");
+  forEachUsableCandidate(mother, child, population, [&](int i) { setup.candidates.push_back(i); });
+  return true;
+}
+
+float Application::rankReplicate(const std::vector<int>& candidates, const ReplicatePipeline::Result& result) {
+  KESTO::Vector<Hit>& hits = simulatedHits;
+  hits.clear();
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    sampleSizes.add(result.lociUsed[k]);
+    if (std::isfinite(result.scores[k])) hits.push_back(Hit{result.scores[k], candidates[k], result.lociUsed[k]});
+  }
+  return rankedMargin(hits);
 }
 
 template <class Visit>

@@ -1,14 +1,21 @@
 // kinora's output does not depend on the number of threads: for -t 1, 2 and
 // 4 the father inference prints exactly what the reference evaluation and
 // the library's sort give, ties included, and the significance column gives
-// the same value, sample sizes and shared-generator draws.
+// the same value, sample sizes and shared-generator draws, pairs side by
+// side included.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <numeric>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +26,7 @@
 #include "KinoraTestSupport.h"
 #include "kinora/Application.h"
 #include "kinora/Hit.h"
+#include "kinora/RunOptions.h"
 
 using namespace kinoratest;
 
@@ -153,6 +161,156 @@ TEST(Threads, FatherInferenceIsTheReferenceForEveryThreadCount) {
       RunResult result = runKinora(args);
       EXPECT_EQ(0, result.status) << result.err;
       EXPECT_EQ(expected, result.out);
+    }
+  }
+}
+
+/** What a father-inference run printed, and the message main would print for its failure ("" for none). */
+struct InProcessRun {
+  std::string out, err, failure;
+  int seedsRead = 0;
+};
+
+/**
+ * Runs the father inference in this process as kinora's main does, with
+ * each pair's seed from a counter (1000, 1001, ... in the order they are
+ * read) and the shared generator in the state a fresh process starts from;
+ * alter changes the loaded population before the pairs are read.
+ */
+InProcessRun runWithInjectedSeeds(std::vector<std::string> args,
+                                  const std::function<void(Application&)>& alter = nullptr) {
+  ScopedEnv type("GSL_RNG_TYPE", nullptr);
+  args.insert(args.begin(), "kinora");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(&arg[0]);
+  InProcessRun run;
+  Application app;
+  app.setSeedSource([&run]() { return 1000ul + static_cast<unsigned long>(run.seedsRead++); });
+  GSL::Random::seed(0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  optind = 1;  // the option scanner starts over, as in a new process
+  try {
+    RunOptions options = RunOptions::fromCommandLine(static_cast<int>(argv.size()), argv.data(), std::cerr);
+    app.setOptions(options);
+    KinReader reader;
+    app.startUp(options.populationFile, reader, options.useEligibilityList, options.eligibilityFile);
+    if (alter) alter(app);
+    app.inferFather(options.pairsFile, reader, options.first, options.last, options.simulationCount);
+  } catch (const char* message) {
+    run.failure = message;
+  } catch (const std::string& message) {
+    run.failure = message;
+  }
+  run.err = testing::internal::GetCapturedStderr();
+  run.out = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+void expectSameRun(const InProcessRun& expected, const InProcessRun& run) {
+  EXPECT_EQ(expected.out, run.out);
+  EXPECT_EQ(expected.err, run.err);
+  EXPECT_EQ(expected.failure, run.failure);
+}
+
+/** The number of result lines (seven columns with -n) whose last column, the significance, is a number. */
+int significanceValues(const std::string& out) {
+  int values = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::count(line.begin(), line.end(), '\t') != 6 || line[0] == '\t') continue;
+    values += line.substr(line.rfind('\t') + 1) != "NA";
+  }
+  return values;
+}
+
+// Ten pairs: with 2 and 4 threads whole batches of pairs are simulated side
+// by side and the rest one after another.
+TEST(Threads, SignificanceOfManyPairsIsTheSameForEveryThreadCount) {
+  TiedPopulation data;
+  std::string population = writeFile("threads_population.txt", populationText(data.sites, data.members));
+  std::string pairs = writeFile("threads_ten_pairs.txt", data.pairsText() + data.pairsText());
+  std::string list = writeFile("threads_list.txt", "M0 F1\nM0 D1\nF2 M0\nM1 F0\nM1 F5\nM1 D0\nM2 C2\nM2 F3\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"-m"}, {"-e", list}, {"-p", "5"}, {"-f", "1", "-l", "3", "-m"}, {"-f", "3", "-l", "9"},
+  };
+  for (const std::vector<std::string>& options : cases) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-n", "20", pairs, population});
+    InProcessRun one;
+    for (const char* threads : {"1", "2", "4"}) {
+      std::string name;
+      for (const std::string& option : options) name += option + " ";
+      SCOPED_TRACE(name + "-t " + threads);
+      std::vector<std::string> threadArgs = args;
+      threadArgs.insert(threadArgs.begin(), {"-t", threads});
+      InProcessRun run = runWithInjectedSeeds(threadArgs);
+      if (std::string(threads) != "1") {
+        expectSameRun(one, run);
+        EXPECT_EQ(one.seedsRead, run.seedsRead);
+        continue;
+      }
+      one = run;
+      EXPECT_EQ("", run.failure);
+      EXPECT_GE(significanceValues(run.out), 2) << run.out;
+    }
+  }
+}
+
+// Results of the pairs before the fault are printed, nothing after, and the
+// message is the one of a single thread.
+TEST(Threads, FaultInAPairOfManyIsReportedAtItsTurn) {
+  TiedPopulation data;
+  std::string population = writeFile("threads_population.txt", populationText(data.sites, data.members));
+  Sample shortChild = data.members[6];
+  shortChild.loci.pop_back();
+  struct Case {
+    const char* name;
+    std::string pairsText;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"record cut short", data.pairsText() + "mother-child:\n" + individualLine(data.members[0]),
+       "Expecting individual in file (child)"},
+      {"child with a locus too few", data.pairsText() + pairText(data.members[2], shortChild) + data.pairsText(),
+       "Pair record 5: child C2 has 29 loci, but the population has 30"},
+  };
+  for (const Case& c : cases) {
+    std::string pairs = writeFile("threads_bad_pairs.txt", c.pairsText);
+    InProcessRun one;
+    for (const char* threads : {"1", "2", "4"}) {
+      SCOPED_TRACE(std::string(c.name) + ", -t " + threads);
+      InProcessRun run = runWithInjectedSeeds({"-t", threads, "-n", "10", pairs, population});
+      if (std::string(threads) == "1") {
+        one = run;
+        EXPECT_EQ(c.failure, run.failure);
+        EXPECT_EQ(5, significanceValues(run.out)) << run.out;
+      } else {
+        expectSameRun(one, run);
+      }
+    }
+  }
+
+  // An inconsistency met while pair 2's replicates are prepared (a candidate
+  // of that pair alone lacks depths) is an internal error after pairs 0 and 1.
+  std::string pairs = writeFile("threads_ten_pairs.txt", data.pairsText() + data.pairsText());
+  std::string list = writeFile("threads_one_list.txt", "M0 F1\nM0 F2\nM1 F3\nM1 F4\nM2 F5\nM2 F13\nM3 F6\nM3 F7\n");
+  auto dropDepths = [](Application& app) {
+    Population& loaded = app.getPopulation();
+    for (int i = 0; i < loaded.size(); ++i)
+      if (loaded[i]->getID() == "F13") loaded[i]->getDepth().resize(3);
+  };
+  InProcessRun one;
+  for (const char* threads : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("internal error, -t ") + threads);
+    InProcessRun run = runWithInjectedSeeds({"-t", threads, "-n", "10", "-e", list, pairs, population}, dropDepths);
+    if (std::string(threads) == "1") {
+      one = run;
+      EXPECT_EQ("exiting", run.failure);
+      EXPECT_EQ(2, significanceValues(run.out)) << run.out;
+      EXPECT_NE(std::string::npos, run.out.find("\nINTERNAL ERROR in kinora at line ")) << run.out;
+    } else {
+      expectSameRun(one, run);
     }
   }
 }
