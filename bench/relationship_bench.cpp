@@ -1,7 +1,11 @@
 // The relationship mode (-L) next to the default father score, per
 // candidate-site, on a generated population of 120 individuals x 20,000
-// sites; and the calibration's cost per pseudo-pair next to the scoring of
-// one real pair against the same number of candidates.
+// sites read at 1x mean depth (Poisson) and written as genoprep writes them,
+// so that a site holds a handful of distinct values as in a real study;
+// and the calibration's cost per pseudo-pair next to the scoring of one
+// real pair against the same number of candidates. Both modes are timed
+// scoring candidates directly and sharing their values (what they do in a
+// run); every timing is single-threaded.
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +15,15 @@
 #include <vector>
 
 #include "KESTO/Vector.h"
+#include "KESTO/WorkerPool.h"
 #include "kinora/JointScorer.h"
 #include "kinora/LinearGenotype.h"
+#include "kinora/ReadObservation.h"
 #include "kinora/RelationshipCalibration.h"
 #include "kinora/RelationshipScorer.h"
+#include "kinora/SharedRelationshipScorer.h"
+#include "kinora/SharedValueScorer.h"
+#include "kinora/SiteValueCodes.h"
 #include "model/Population.h"
 
 namespace {
@@ -26,6 +35,7 @@ const int CANDIDATES = NUM_INDIVIDUALS - 2;
 /** Individuals 0 and 1 are the mother and the child; the rest are candidates. */
 struct Fixture {
   std::vector<std::unique_ptr<Individual>> logScale;
+  Population population;
   std::vector<LinearGenotype> linear;
   std::vector<std::vector<int>> depths;
   std::vector<const int*> depthDonors;
@@ -34,13 +44,18 @@ struct Fixture {
   std::vector<int> positions;
   JointScorer scorer;
   RelationshipModel model{0.01};
+  std::vector<int> candidates;
+  KESTO::WorkerPool callerOnly{1};
+  std::unique_ptr<SiteValueCodes> logScaleCodes;
+  std::unique_ptr<SiteValueCodes> linearCodes;
 
   Fixture() {
     std::mt19937 generator(20240611);
-    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
     std::poisson_distribution<int> depth(1.0);
+    ReadObservation observation(0.01, 0.01f);
     for (int j = 0; j < NUM_SITES; ++j) {
-      refFreqs.push_back(0.05f + 0.9f * uniform(generator));
+      refFreqs.push_back(static_cast<float>(0.05 + 0.9 * uniform(generator)));
       altFreqs.push_back(1.0 - refFreqs.back());
       positions.push_back(1000 * (j + 1));
     }
@@ -50,16 +65,22 @@ struct Fixture {
       genotype.resize(NUM_SITES);
       depths.emplace_back(NUM_SITES);
       for (int j = 0; j < NUM_SITES; ++j) {
-        depths.back()[j] = depth(generator);
-        if (depths.back()[j] == 0) continue;  // missing
-        float p[3] = {uniform(generator) + 0.001f, uniform(generator), uniform(generator)};
-        float sum = p[0] + p[1] + p[2];
-        for (int k = 0; k < 3; ++k) genotype[j][k] = std::log(p[k] / sum);
+        int reads = depths.back()[j] = depth(generator);
+        if (reads == 0) continue;  // missing
+        int altCopies = (uniform(generator) < altFreqs[j]) + (uniform(generator) < altFreqs[j]);
+        std::binomial_distribution<int> altReads(reads, observation.altReadProbability(altCopies));
+        float entries[3];
+        observation.linearEntries(reads, altReads(generator), entries);
+        for (int k = 0; k < 3; ++k) genotype[j][k] = std::log(entries[k]);
       }
+      population.add(logScale.back().get());
       linear.push_back(LinearGenotype::fromLogScale(genotype));
+      if (i >= 2) candidates.push_back(i);
     }
     for (const std::vector<int>& d : depths) depthDonors.push_back(d.data());
     scorer.setRefFreqs(refFreqs);
+    logScaleCodes.reset(new SiteValueCodes(population, NUM_SITES, callerOnly));
+    linearCodes.reset(new SiteValueCodes(linear, NUM_SITES, callerOnly));
   }
 };
 
@@ -83,6 +104,22 @@ void BM_DefaultFatherScore(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultFatherScore)->Unit(benchmark::kMillisecond);
 
+// One pair's candidates sharing their values: the value scores, then the totals.
+void BM_DefaultSharedValues(benchmark::State& state) {
+  Fixture& data = fixture();
+  SharedValueScorer shared(data.scorer, *data.logScaleCodes, data.population);
+  std::vector<float> scores(CANDIDATES);
+  std::vector<int> used(CANDIDATES);
+  for (auto _ : state) {
+    shared.scoreCandidates(data.logScale[0]->getGenotype().data(), data.logScale[1]->getGenotype().data(), false,
+                           data.candidates, scores.data(), used.data(), data.callerOnly);
+    benchmark::DoNotOptimize(scores.data());
+  }
+  state.SetItemsProcessed(state.iterations() * CANDIDATES * NUM_SITES);
+  state.SetLabel("items = candidate-sites");
+}
+BENCHMARK(BM_DefaultSharedValues)->Unit(benchmark::kMillisecond);
+
 void BM_RelationshipScore(benchmark::State& state) {
   Fixture& data = fixture();
   RelationshipScorer scorer(data.model, data.altFreqs);
@@ -99,6 +136,24 @@ void BM_RelationshipScore(benchmark::State& state) {
 }
 BENCHMARK(BM_RelationshipScore)->Unit(benchmark::kMillisecond);
 
+// The same with the candidates sharing their values: the ratios of each
+// value, then the products; the pair's site vectors are built beforehand.
+void BM_RelationshipSharedValues(benchmark::State& state) {
+  Fixture& data = fixture();
+  RelationshipScorer scorer(data.model, data.altFreqs);
+  scorer.setPair(data.linear[0], data.linear[1]);
+  SharedRelationshipScorer shared(*data.linearCodes, data.linear);
+  std::vector<RelationshipScore> scores(CANDIDATES);
+  for (auto _ : state) {
+    shared.scoreCandidates(scorer, data.candidates, scores.data());
+    benchmark::DoNotOptimize(scores.data());
+  }
+  state.SetItemsProcessed(state.iterations() * CANDIDATES * NUM_SITES);
+  state.counters["values/site"] = static_cast<double>(data.linearCodes->getTotalValues()) / NUM_SITES;
+  state.SetLabel("items = candidate-sites");
+}
+BENCHMARK(BM_RelationshipSharedValues)->Unit(benchmark::kMillisecond);
+
 // The per-pair part: the seven site vectors of every site.
 void BM_RelationshipSetPair(benchmark::State& state) {
   Fixture& data = fixture();
@@ -109,17 +164,17 @@ void BM_RelationshipSetPair(benchmark::State& state) {
 }
 BENCHMARK(BM_RelationshipSetPair)->Unit(benchmark::kMillisecond);
 
-// A real pair: the site vectors, then every candidate.
+// A real pair as kinora -L scores it: the site vectors, then every
+// candidate, sharing their values.
 void BM_RelationshipRealPair(benchmark::State& state) {
   Fixture& data = fixture();
   RelationshipScorer scorer(data.model, data.altFreqs);
+  SharedRelationshipScorer shared(*data.linearCodes, data.linear);
+  std::vector<RelationshipScore> scores(CANDIDATES);
   for (auto _ : state) {
     scorer.setPair(data.linear[0], data.linear[1]);
-    for (int i = 2; i < NUM_INDIVIDUALS; ++i) {
-      RelationshipScore score;
-      scorer.score(data.linear[i], score);
-      benchmark::DoNotOptimize(score.key);
-    }
+    shared.scoreCandidates(scorer, data.candidates, scores.data());
+    benchmark::DoNotOptimize(scores.data());
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("items = pairs of 118 candidates");

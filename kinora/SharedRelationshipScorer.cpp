@@ -9,20 +9,14 @@ namespace {
 
 const int NUM_RATIOS = NUM_RELATIONSHIPS - 1;
 const int SITES_PER_TASK = 256;
-const int MIN_CANDIDATES_PER_TASK = 16;
-// A block of sites is run through a group of candidates at a time, each
-// candidate's products held in registers: the codes and ratios of the block
-// stay in cache while the group passes over them.
-const int SITES_PER_BLOCK = 128;
-const int CANDIDATES_PER_GROUP = 32;
+// Every candidate of a task passes a block of sites before the next block,
+// so that the block's codes and ratios stay in cache: a pair's whole table
+// of ratios (48 bytes per value) is far larger than a cache.
+const int SITES_PER_BLOCK = 32;
 
-/** What RelationshipScorer::score keeps of one candidate while it passes the sites. */
-struct Progress {
-  double product[NUM_RATIOS];
-  double lod[NUM_RATIOS];
-  int batched;
-  int sites;
-};
+__attribute__((noinline)) void takeLogs(const double products[NUM_RATIOS], double lod[NUM_RATIOS]) {
+  for (int r = 0; r < NUM_RATIOS; ++r) lod[r] += std::log(products[r]);
+}
 
 }  // namespace
 
@@ -43,8 +37,8 @@ void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairSco
                                                RelationshipScore* scores, KESTO::WorkerPool& pool) {
   if (pairScorer.getNumSites() != codes.getNumSites()) INTERNAL_ERROR("SharedRelationshipScorer");
   const int numCandidates = static_cast<int>(candidates.size());
-  const int threads = pool.size();
-  int perTask = std::max(MIN_CANDIDATES_PER_TASK, (numCandidates + 4 * threads - 1) / (4 * threads));
+  // One task per thread: each task reads the whole table of ratios once.
+  const int perTask = (numCandidates + pool.size() - 1) / pool.size();
   const int candidateTasks = (numCandidates + perTask - 1) / perTask;
   if (direct(numCandidates)) {
     pool.forEach(candidateTasks, [&](int t) {
@@ -60,7 +54,7 @@ void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairSco
   });
   pool.forEach(candidateTasks, [&](int t) {
     const int first = t * perTask;
-    accumulate(pairScorer, &candidates[first], std::min(numCandidates, first + perTask) - first, scores + first);
+    accumulate(pairScorer, &candidates[first], std::min(numCandidates, first + perTask) - first, scores + first, false);
   });
 }
 
@@ -73,86 +67,139 @@ void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairSco
     return;
   }
   collectInformativeSites(pairScorer);
-  valueRatios(pairScorer, 0, static_cast<int>(informativeSites.size()));
-  accumulate(pairScorer, candidates.data(), numCandidates, scores);
+  accumulate(pairScorer, candidates.data(), numCandidates, scores, true);
 }
 
 void SharedRelationshipScorer::collectInformativeSites(const RelationshipScorer& pairScorer) {
   informativeSites.clear();
-  for (int j = 0; j < codes.getNumSites(); ++j)
-    if (pairScorer.isInformative(j)) informativeSites.push_back(j);
+  for (int j = 0; j < codes.getNumSites(); ++j) {
+    if (!pairScorer.isInformative(j)) continue;
+    double* siteRatios = codes.isCoded(j) ? &ratios[NUM_RATIOS * codes.getValueOffset(j, 0)] : nullptr;
+    informativeSites.push_back(InformativeSite{j, codes.isCoded(j) ? codes.getSiteCodes(j) : nullptr, siteRatios});
+  }
 }
 
 void SharedRelationshipScorer::valueRatios(const RelationshipScorer& pairScorer, int first, int end) {
   for (int s = first; s < end; ++s) {
-    const int j = informativeSites[s];
+    const int j = informativeSites[s].site;
     const int numValues = codes.getNumValues(j);
-    double* out = &ratios[NUM_RATIOS * codes.getValueOffset(j, 0)];
+    double* out = informativeSites[s].ratios;
     for (int v = 1; v < numValues; ++v)
       RelationshipModel::candidateRatios(pairScorer.siteVectors(j),
                                          codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), out + NUM_RATIOS * v);
   }
 }
 
+// Two candidates at a time, their products in registers (named one by one:
+// an array would live in memory, and every multiplication would wait for a
+// store and a load); the twelve chains of multiplications overlap.
+void SharedRelationshipScorer::multiplyBlock(const RelationshipScorer& pairScorer, int batch, int first, int second,
+                                             const InformativeSite* site, const InformativeSite* end,
+                                             Progress& firstProgress, Progress& secondProgress) const {
+  double a0 = firstProgress.product[0], a1 = firstProgress.product[1], a2 = firstProgress.product[2];
+  double a3 = firstProgress.product[3], a4 = firstProgress.product[4], a5 = firstProgress.product[5];
+  double b0 = secondProgress.product[0], b1 = secondProgress.product[1], b2 = secondProgress.product[2];
+  double b3 = secondProgress.product[3], b4 = secondProgress.product[4], b5 = secondProgress.product[5];
+  int batchedA = firstProgress.batched, sitesA = firstProgress.sites;
+  int batchedB = secondProgress.batched, sitesB = secondProgress.sites;
+  double directA[NUM_RATIOS], directB[NUM_RATIOS];
+  for (; site != end; ++site) {
+    const double *ra, *rb;
+    int presentA, presentB;
+    if (site->ratios != nullptr) {
+      // Without a branch on MISSING, whose ratios are 1 (x * 1 is x
+      // exactly): a missing locus counts no site and starts no log.
+      const SiteValueCodes::Code codeA = site->codes[first], codeB = site->codes[second];
+      ra = site->ratios + NUM_RATIOS * codeA;
+      rb = site->ratios + NUM_RATIOS * codeB;
+      presentA = codeA != SiteValueCodes::MISSING;
+      presentB = codeB != SiteValueCodes::MISSING;
+    } else {
+      presentA = directRatios(pairScorer, first, site->site, directA);
+      presentB = directRatios(pairScorer, second, site->site, directB);
+      ra = directA;
+      rb = directB;
+    }
+    a0 *= ra[0];
+    a1 *= ra[1];
+    a2 *= ra[2];
+    a3 *= ra[3];
+    a4 *= ra[4];
+    a5 *= ra[5];
+    b0 *= rb[0];
+    b1 *= rb[1];
+    b2 *= rb[2];
+    b3 *= rb[3];
+    b4 *= rb[4];
+    b5 *= rb[5];
+    sitesA += presentA;
+    batchedA += presentA;
+    sitesB += presentB;
+    batchedB += presentB;
+    if (batchedA == batch) {
+      const double products[NUM_RATIOS] = {a0, a1, a2, a3, a4, a5};
+      takeLogs(products, firstProgress.lod);
+      a0 = a1 = a2 = a3 = a4 = a5 = 1.0;
+      batchedA = 0;
+    }
+    if (batchedB == batch) {
+      const double products[NUM_RATIOS] = {b0, b1, b2, b3, b4, b5};
+      takeLogs(products, secondProgress.lod);
+      b0 = b1 = b2 = b3 = b4 = b5 = 1.0;
+      batchedB = 0;
+    }
+  }
+  const double productsA[NUM_RATIOS] = {a0, a1, a2, a3, a4, a5};
+  const double productsB[NUM_RATIOS] = {b0, b1, b2, b3, b4, b5};
+  std::copy(productsA, productsA + NUM_RATIOS, firstProgress.product);
+  std::copy(productsB, productsB + NUM_RATIOS, secondProgress.product);
+  firstProgress.batched = batchedA;
+  firstProgress.sites = sitesA;
+  secondProgress.batched = batchedB;
+  secondProgress.sites = sitesB;
+}
+
+int SharedRelationshipScorer::directRatios(const RelationshipScorer& pairScorer, int individual, int j,
+                                           double out[NUM_RELATIONSHIPS - 1]) const {
+  const float* f = individuals[individual].site(j);
+  if (std::isnan(f[0])) {
+    std::fill(out, out + NUM_RATIOS, 1.0);
+    return 0;
+  }
+  RelationshipModel::candidateRatios(pairScorer.siteVectors(j), f, out);
+  return 1;
+}
+
 // Mirrors RelationshipScorer::score step for step: the same products, the
 // same sites counted, a logarithm after the same sites.
 void SharedRelationshipScorer::accumulate(const RelationshipScorer& pairScorer, const int* candidates, int count,
-                                          RelationshipScore* scores) const {
+                                          RelationshipScore* scores, bool computeRatios) {
   const int batch = pairScorer.getLogBatch();
   const int numInformative = static_cast<int>(informativeSites.size());
-  Progress group[CANDIDATES_PER_GROUP];
-  for (int firstCandidate = 0; firstCandidate < count; firstCandidate += CANDIDATES_PER_GROUP) {
-    const int groupSize = std::min(CANDIDATES_PER_GROUP, count - firstCandidate);
-    const int* members = candidates + firstCandidate;
-    for (int k = 0; k < groupSize; ++k) {
-      std::fill(group[k].product, group[k].product + NUM_RATIOS, 1.0);
-      std::fill(group[k].lod, group[k].lod + NUM_RATIOS, 0.0);
-      group[k].batched = group[k].sites = 0;
+  std::vector<Progress> progress(count);
+  for (Progress& candidate : progress) {
+    std::fill(candidate.product, candidate.product + NUM_RATIOS, 1.0);
+    std::fill(candidate.lod, candidate.lod + NUM_RATIOS, 0.0);
+    candidate.batched = candidate.sites = 0;
+  }
+  for (int firstSite = 0; firstSite < numInformative; firstSite += SITES_PER_BLOCK) {
+    const int endSite = std::min(numInformative, firstSite + SITES_PER_BLOCK);
+    if (computeRatios) valueRatios(pairScorer, firstSite, endSite);
+    const InformativeSite* block = informativeSites.data() + firstSite;
+    const InformativeSite* blockEnd = informativeSites.data() + endSite;
+    // An odd candidate out runs alongside itself, into a scratch copy.
+    for (int k = 0; k < count; k += 2) {
+      Progress scratch = progress[k];
+      const bool paired = k + 1 < count;
+      multiplyBlock(pairScorer, batch, candidates[k], candidates[paired ? k + 1 : k], block, blockEnd, progress[k],
+                    paired ? progress[k + 1] : scratch);
     }
-    for (int firstSite = 0; firstSite < numInformative; firstSite += SITES_PER_BLOCK) {
-      const int endSite = std::min(numInformative, firstSite + SITES_PER_BLOCK);
-      for (int k = 0; k < groupSize; ++k) {
-        Progress& progress = group[k];
-        double product[NUM_RATIOS];
-        std::copy(progress.product, progress.product + NUM_RATIOS, product);
-        int batched = progress.batched;
-        int sites = progress.sites;
-        const int individual = members[k];
-        for (int s = firstSite; s < endSite; ++s) {
-          const int j = informativeSites[s];
-          const double* siteRatios;
-          double direct[NUM_RATIOS];
-          if (codes.isCoded(j)) {
-            const SiteValueCodes::Code code = codes.getCode(individual, j);
-            if (code == SiteValueCodes::MISSING) continue;
-            siteRatios = &ratios[NUM_RATIOS * codes.getValueOffset(j, code)];
-          } else {
-            const float* f = individuals[individual].site(j);
-            if (std::isnan(f[0])) continue;
-            RelationshipModel::candidateRatios(pairScorer.siteVectors(j), f, direct);
-            siteRatios = direct;
-          }
-          for (int r = 0; r < NUM_RATIOS; ++r) product[r] *= siteRatios[r];
-          ++sites;
-          if (++batched == batch) {
-            for (int r = 0; r < NUM_RATIOS; ++r) {
-              progress.lod[r] += std::log(product[r]);
-              product[r] = 1.0;
-            }
-            batched = 0;
-          }
-        }
-        std::copy(product, product + NUM_RATIOS, progress.product);
-        progress.batched = batched;
-        progress.sites = sites;
-      }
-    }
-    for (int k = 0; k < groupSize; ++k) {
-      RelationshipScore& score = scores[firstCandidate + k];
-      score.lod[REL_U] = 0.0;
-      for (int r = 0; r < NUM_RATIOS; ++r) score.lod[r + 1] = group[k].lod[r] + std::log(group[k].product[r]);
-      score.sites = group[k].sites;
-      score.computeKey();
-    }
+  }
+  for (int k = 0; k < count; ++k) {
+    RelationshipScore& score = scores[k];
+    score.lod[REL_U] = 0.0;
+    for (int r = 0; r < NUM_RATIOS; ++r) score.lod[r + 1] = progress[k].lod[r] + std::log(progress[k].product[r]);
+    score.sites = progress[k].sites;
+    score.computeKey();
   }
 }

@@ -44,13 +44,37 @@ private:
   void collectInformativeSites(const RelationshipScorer& pairScorer);
   /** Ratios of every value of informative sites first .. end - 1 (positions in that list). */
   void valueRatios(const RelationshipScorer& pairScorer, int first, int end);
-  void accumulate(const RelationshipScorer& pairScorer, const int* candidates, int count,
-                  RelationshipScore* scores) const;
+  /** @param computeRatios  whether to fill the ratios of each block of sites first (else they are filled) */
+  void accumulate(const RelationshipScorer& pairScorer, const int* candidates, int count, RelationshipScore* scores,
+                  bool computeRatios);
+  struct InformativeSite;
+  /** What RelationshipScorer::score keeps of one candidate while it passes the sites. */
+  struct Progress {
+    double product[NUM_RELATIONSHIPS - 1];
+    double lod[NUM_RELATIONSHIPS - 1];
+    int batched;
+    int sites;
+  };
+  /** Multiplies the ratios of sites site .. end - 1 into the progress of two candidates. */
+  void multiplyBlock(const RelationshipScorer& pairScorer, int batch, int first, int second,
+                     const InformativeSite* site, const InformativeSite* end, Progress& firstProgress,
+                     Progress& secondProgress) const;
+  /** @return 1 with individual's ratios at uncoded site j in out; 0 with ratios 1 when its locus is missing. */
+  int directRatios(const RelationshipScorer& pairScorer, int individual, int j,
+                   double out[NUM_RELATIONSHIPS - 1]) const;
+
+  /** A site where the mother or the child has data, and where its codes and ratios lie. */
+  struct InformativeSite {
+    int site;
+    const SiteValueCodes::Code* codes;  ///< every individual's code
+    double* ratios;                     ///< six per code; nullptr when the site is uncoded
+  };
 
   const SiteValueCodes& codes;
   const std::vector<LinearGenotype>& individuals;
-  std::vector<int> informativeSites;  ///< sites where the mother or the child has data
-  std::vector<double> ratios;         ///< six per site and code: u_R / u_U of that value (unused for MISSING)
+  std::vector<InformativeSite> informativeSites;
+  /** Six per site and code: u_R / u_U of that value; 1 for MISSING, so that multiplying by them changes nothing. */
+  std::vector<double> ratios;
 };
 
 #endif
