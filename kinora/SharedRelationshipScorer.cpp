@@ -37,6 +37,7 @@ void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairSco
                                                RelationshipScore* scores, KESTO::WorkerPool& pool) {
   if (pairScorer.getNumSites() != codes.getNumSites()) INTERNAL_ERROR("SharedRelationshipScorer");
   const int numCandidates = static_cast<int>(candidates.size());
+  if (numCandidates == 0) return;
   // One task per thread: each task reads the whole table of ratios once.
   const int perTask = (numCandidates + pool.size() - 1) / pool.size();
   const int candidateTasks = (numCandidates + perTask - 1) / perTask;

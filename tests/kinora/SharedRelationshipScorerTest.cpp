@@ -117,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedRelationshipScorerTest,
                                          Case{"fewCandidatesScoredDirectly", 0.01, SiteValueCodes::MAX_VALUES, 2, 29}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+TEST(SharedRelationshipScorer, APairWithoutCandidatesIsNoWork) {
+  PaletteStudy study(4, 50, 3);
+  RelationshipModel model(0.01);
+  RelationshipScorer scorer(model, study.altFreqs);
+  scorer.setPair(study.individuals[0], study.individuals[1]);
+  KESTO::WorkerPool pool(2);
+  SiteValueCodes codes(study.individuals, 50, pool);
+  SharedRelationshipScorer shared(codes, study.individuals);
+  shared.scoreCandidates(scorer, {}, nullptr, pool);
+  shared.scoreCandidates(scorer, {}, nullptr);
+}
+
 TEST(SiteValueCodes, LinearLociAreMissingOnlyWithANaNFirstEntry) {
   // site 0: 0/0 entry 0 is data; two equal values; -0 differs from +0 bitwise
   std::vector<LinearGenotype> individuals(4, LinearGenotype(1));
