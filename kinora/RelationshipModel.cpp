@@ -21,26 +21,36 @@ const char* relationshipName(int relationship) {
 RelationshipModel::RelationshipModel(double mistypingRate) : mistypingRate(mistypingRate) {}
 
 void RelationshipModel::jointLaws(double q, double laws[NUM_RELATIONSHIPS][27]) const {
+  // T(c | a, b) at [a][b][c], read once; every product below is the
+  // straightforward one, only computed once where it does not depend on b.
+  double transmission[3][3][3];
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      for (int c = 0; c < 3; ++c) transmission[a][b][c] = mendel(c, a, b);
   const double pi[3] = {(1.0 - q) * (1.0 - q), 2.0 * q * (1.0 - q), q * q};
   // randomMate[x][y] = Tr(x | y): offspring x of a parent y with a random mate.
   double randomMate[3][3];
   for (int x = 0; x < 3; ++x)
     for (int y = 0; y < 3; ++y)
-      randomMate[x][y] = (pi[0] * mendel(x, y, 0) + pi[1] * mendel(x, y, 1)) + pi[2] * mendel(x, y, 2);
+      randomMate[x][y] =
+          (pi[0] * transmission[y][0][x] + pi[1] * transmission[y][1][x]) + pi[2] * transmission[y][2][x];
 
   for (int a = 0; a < 3; ++a) {
     for (int c = 0; c < 3; ++c) {
+      const double motherChild = pi[a] * randomMate[c][a];
+      // pi(f) T(c | a, f), the father's part of both sib laws
+      const double father[3] = {pi[0] * transmission[a][0][c], pi[1] * transmission[a][1][c],
+                                pi[2] * transmission[a][2][c]};
       for (int b = 0; b < 3; ++b) {
         const int k = a * 9 + c * 3 + b;
-        const double motherChild = pi[a] * randomMate[c][a];
         double paternalHalfSib = 0.0;
         double fullSib = 0.0;
         for (int f = 0; f < 3; ++f) {
-          paternalHalfSib += pi[f] * mendel(c, a, f) * randomMate[b][f];
-          fullSib += pi[f] * mendel(c, a, f) * mendel(b, a, f);
+          paternalHalfSib += father[f] * randomMate[b][f];
+          fullSib += father[f] * transmission[a][f][b];
         }
         laws[REL_U][k] = motherChild * pi[b];
-        laws[REL_PO][k] = pi[a] * pi[b] * mendel(c, a, b);
+        laws[REL_PO][k] = pi[a] * pi[b] * transmission[a][b][c];
         laws[REL_HSP][k] = pi[a] * paternalHalfSib;
         laws[REL_FS][k] = pi[a] * fullSib;
         laws[REL_HSM][k] = motherChild * randomMate[b][a];
