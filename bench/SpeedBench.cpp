@@ -8,11 +8,16 @@
 // - significance replicates (-n) of that pair: the gamma draws alone, then
 //   whole replicates (draws, conversion, scoring, ranking) with 1 and N threads;
 // - kinora's start-up (loading the file, converting to logarithms) and the
-//   similarity matrix (-s, written to a null stream), with 1 and N threads.
+//   similarity matrix (-s, written to a null stream), with 1 and N threads;
+// - significance replicates of several pairs (individuals 2p and 2p + 1 as
+//   mother and child) through kinora's pairs driver, with 1 thread and with
+//   N, where as many pairs as threads run side by side: seconds per
+//   replicate, net of the run without -n, next to their gamma draws alone.
 // Times are wall-clock seconds; BENCH_CPU_TIME=1 gives process CPU seconds.
 //   usage: bench_speed <population file> [threads] [mother index] [child index]
 #include <gsl/gsl_rng.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KESTO/SumLogProbs.h"
@@ -117,6 +123,90 @@ float estimate(const Data& data, const Locus* mother, const Locus* child, const 
 void fail(const char* message) {
   std::fprintf(stderr, "bench_speed: %s\n", message);
   std::exit(1);
+}
+
+/** Seconds of kinora's pairs driver on pairsFile with threads and -n replicates, its output thrown away. */
+double timePairsDriver(const char* populationFile, const std::string& pairsFile, int threads, int replicates) {
+  Application app;
+  RunOptions options;
+  options.threads = threads;
+  app.setOptions(options);
+  KinReader reader;
+  app.startUp(populationFile, reader, false, "");
+  std::ofstream nowhere;  // never opened: every write fails silently
+  std::streambuf* console = std::cout.rdbuf(nowhere.rdbuf());
+  double start = now();
+  app.inferFather(pairsFile.c_str(), reader, 0, 2147483647, replicates);
+  double seconds = now() - start;
+  std::cout.rdbuf(console);
+  return seconds;
+}
+
+/** Writes a pairs file of the first 2 * numPairs individuals of the population file. @return its name */
+std::string writePairsFile(const char* populationFile, int numPairs) {
+  char name[] = "/tmp/bench_speed_pairsXXXXXX";
+  int descriptor = mkstemp(name);
+  if (descriptor < 0) fail("can't create a pairs file in /tmp");
+  close(descriptor);
+  std::ifstream in(populationFile);
+  std::ofstream out(name);
+  std::string line;
+  int individuals = 0;
+  while (individuals < 2 * numPairs && std::getline(in, line)) {
+    if (line.compare(0, 11, "individual ") != 0) continue;
+    if (individuals % 2 == 0) out << "mother-child:\n";
+    out << line << '\n';
+    ++individuals;
+  }
+  if (individuals < 2 * numPairs || !out.flush()) fail("can't write the pairs file");
+  return name;
+}
+
+/** Several pairs' replicates with 1 and N threads, next to their gamma draws alone. */
+void benchManyPairs(const char* populationFile, const Data& data, int threads) {
+  const int numPairs = 2 * threads;
+  const int replicates = 2;
+  if (data.population.size() < 2 * numPairs + 2) return;
+  // The draws of one replicate of each pair, as the pairs driver makes them.
+  gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
+  std::vector<float> drawn(3 * static_cast<size_t>(data.numSites));
+  double drawSeconds = 0;
+  for (int p = 0; p < numPairs; ++p) {
+    const Locus* mother = data.population[2 * p]->getGenotype().data();
+    const Locus* child = data.population[2 * p + 1]->getGenotype().data();
+    std::vector<int> candidates;
+    for (int i = 0; i < data.population.size(); ++i)
+      if (i != 2 * p && i != 2 * p + 1) candidates.push_back(i);
+    Individual average;
+    float scale = estimate(data, mother, child, candidates, average);
+    if (!std::isfinite(scale) || !(scale > 0.0f)) {
+      std::printf("\nseveral pairs: pair %d is not drawable (scale %g); skipped\n", p, static_cast<double>(scale));
+      gsl_rng_free(generator);
+      return;
+    }
+    double start = now();
+    for (int i : candidates)
+      ReplicatePipeline::drawLoci(mother, child, *data.population[i], average, data.numSites, false, scale, generator,
+                                  drawn.data());
+    drawSeconds += now() - start;
+  }
+  gsl_rng_free(generator);
+  drawSeconds /= numPairs;
+
+  std::string pairsFile = writePairsFile(populationFile, numPairs);
+  char title[80];
+  std::snprintf(title, sizeof title, "significance replicate (-n), %d pairs", numPairs);
+  std::printf("\n%-44s %12s %10s\n", title, "s/replicate", "x draws");
+  std::printf("%-44s %12.3f %10.2f\n", "gamma draws alone (1 thread)", drawSeconds, 1.0);
+  for (int t : {1, threads}) {
+    double base = timePairsDriver(populationFile, pairsFile, t, 0);
+    double seconds = (timePairsDriver(populationFile, pairsFile, t, replicates) - base) / (numPairs * replicates);
+    char label[80];
+    std::snprintf(label, sizeof label, "pairs driver, -n (%d thread%s)", t, t == 1 ? "" : "s");
+    std::printf("%-44s %12.3f %10.2f\n", label, seconds, seconds / drawSeconds);
+    if (t == threads) break;
+  }
+  std::remove(pairsFile.c_str());
 }
 
 }  // namespace
@@ -265,5 +355,6 @@ int main(int argc, char** argv) {
     std::printf("%-44s %12.3f %10.2f\n", label, similaritySeconds, similarityOne / similaritySeconds);
     if (t == threads) break;
   }
+  benchManyPairs(argv[1], data, threads);
   return 0;
 }
