@@ -4,7 +4,7 @@
 
 #include "KESTO/Constants.h"
 #include "KESTO/NarrowMath.h"
-#include "KESTO/SumLogProbs.h"
+#include "KESTO/GuardedSumLogProbs.h"
 #include "model/TransmissionTable.h"
 
 JointScorer::JointScorer() : numSites(0) {
@@ -52,7 +52,7 @@ float JointScorer::scoreSite(const float mother[3], const float father[3], const
       }
     }
   }
-  return KESTO::sumLogProbs(terms, 27);
+  return KESTO::guardedSumLogProbs27(terms);
 }
 
 float JointScorer::scoreSiteAt(int site, const Locus& mother, const float father[3], const Locus& child,
