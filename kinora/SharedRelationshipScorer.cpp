@@ -24,7 +24,9 @@ SharedRelationshipScorer::SharedRelationshipScorer(const SiteValueCodes& codes,
                                                    const std::vector<LinearGenotype>& individuals)
     : codes(codes), individuals(individuals) {
   if (codes.getNumIndividuals() != static_cast<int>(individuals.size())) INTERNAL_ERROR("SharedRelationshipScorer");
-  ratios.assign(NUM_RATIOS * codes.getTotalValues(), 1.0);
+  size_t mostValues = 0;
+  for (int j = 0; j < codes.getNumSites(); ++j) mostValues = std::max<size_t>(mostValues, codes.getNumValues(j));
+  blockRatios.resize(NUM_RATIOS * SITES_PER_BLOCK * mostValues);
 }
 
 bool SharedRelationshipScorer::direct(int numCandidates) const {
@@ -48,7 +50,8 @@ void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairSco
     });
     return;
   }
-  collectInformativeSites(pairScorer);
+  if (ratios.empty()) ratios.resize(NUM_RATIOS * codes.getTotalValues());
+  collectInformativeSites(pairScorer, true);
   const int numInformative = static_cast<int>(informativeSites.size());
   pool.forEach((numInformative + SITES_PER_TASK - 1) / SITES_PER_TASK, [&](int t) {
     valueRatios(pairScorer, t * SITES_PER_TASK, std::min(numInformative, (t + 1) * SITES_PER_TASK));
@@ -67,24 +70,37 @@ void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairSco
     for (int k = 0; k < numCandidates; ++k) pairScorer.score(individuals[candidates[k]], scores[k]);
     return;
   }
-  collectInformativeSites(pairScorer);
+  collectInformativeSites(pairScorer, false);
   accumulate(pairScorer, candidates.data(), numCandidates, scores, true);
 }
 
-void SharedRelationshipScorer::collectInformativeSites(const RelationshipScorer& pairScorer) {
+void SharedRelationshipScorer::collectInformativeSites(const RelationshipScorer& pairScorer, bool inWholeTable) {
   informativeSites.clear();
   for (int j = 0; j < codes.getNumSites(); ++j) {
     if (!pairScorer.isInformative(j)) continue;
-    double* siteRatios = codes.isCoded(j) ? &ratios[NUM_RATIOS * codes.getValueOffset(j, 0)] : nullptr;
-    informativeSites.push_back(InformativeSite{j, codes.isCoded(j) ? codes.getSiteCodes(j) : nullptr, siteRatios});
+    const bool coded = codes.isCoded(j);
+    double* siteRatios = coded && inWholeTable ? &ratios[NUM_RATIOS * codes.getValueOffset(j, 0)] : nullptr;
+    informativeSites.push_back(InformativeSite{j, coded ? codes.getSiteCodes(j) : nullptr, siteRatios});
+  }
+}
+
+void SharedRelationshipScorer::placeInBlock(int first, int end) {
+  double* next = blockRatios.data();
+  for (int s = first; s < end; ++s) {
+    InformativeSite& site = informativeSites[s];
+    if (site.codes == nullptr) continue;
+    site.ratios = next;
+    next += NUM_RATIOS * codes.getNumValues(site.site);
   }
 }
 
 void SharedRelationshipScorer::valueRatios(const RelationshipScorer& pairScorer, int first, int end) {
   for (int s = first; s < end; ++s) {
+    if (informativeSites[s].codes == nullptr) continue;
     const int j = informativeSites[s].site;
     const int numValues = codes.getNumValues(j);
     double* out = informativeSites[s].ratios;
+    std::fill(out, out + NUM_RATIOS, 1.0);  // MISSING
     for (int v = 1; v < numValues; ++v)
       RelationshipModel::candidateRatios(pairScorer.siteVectors(j),
                                          codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), out + NUM_RATIOS * v);
@@ -107,7 +123,7 @@ void SharedRelationshipScorer::multiplyBlock(const RelationshipScorer& pairScore
   for (; site != end; ++site) {
     const double *ra, *rb;
     int presentA, presentB;
-    if (site->ratios != nullptr) {
+    if (site->codes != nullptr) {
       // Without a branch on MISSING, whose ratios are 1 (x * 1 is x
       // exactly): a missing locus counts no site and starts no log.
       const SiteValueCodes::Code codeA = site->codes[first], codeB = site->codes[second];
@@ -185,7 +201,10 @@ void SharedRelationshipScorer::accumulate(const RelationshipScorer& pairScorer, 
   }
   for (int firstSite = 0; firstSite < numInformative; firstSite += SITES_PER_BLOCK) {
     const int endSite = std::min(numInformative, firstSite + SITES_PER_BLOCK);
-    if (computeRatios) valueRatios(pairScorer, firstSite, endSite);
+    if (computeRatios) {
+      placeInBlock(firstSite, endSite);
+      valueRatios(pairScorer, firstSite, endSite);
+    }
     const InformativeSite* block = informativeSites.data() + firstSite;
     const InformativeSite* blockEnd = informativeSites.data() + endSite;
     // An odd candidate out runs alongside itself, into a scratch copy.

@@ -41,10 +41,13 @@ public:
 private:
   /** @return whether scoring candidate by candidate costs no more than sharing. */
   bool direct(int numCandidates) const;
-  void collectInformativeSites(const RelationshipScorer& pairScorer);
+  /** @param inWholeTable  whether each coded site's ratios lie in the table of every value (else in a block's) */
+  void collectInformativeSites(const RelationshipScorer& pairScorer, bool inWholeTable);
+  /** Lays out the ratios of informative sites first .. end - 1 in the block's table. */
+  void placeInBlock(int first, int end);
   /** Ratios of every value of informative sites first .. end - 1 (positions in that list). */
   void valueRatios(const RelationshipScorer& pairScorer, int first, int end);
-  /** @param computeRatios  whether to fill the ratios of each block of sites first (else they are filled) */
+  /** @param computeRatios  whether to fill each block's table of ratios before the block (else every ratio is filled) */
   void accumulate(const RelationshipScorer& pairScorer, const int* candidates, int count, RelationshipScore* scores,
                   bool computeRatios);
   struct InformativeSite;
@@ -66,15 +69,21 @@ private:
   /** A site where the mother or the child has data, and where its codes and ratios lie. */
   struct InformativeSite {
     int site;
-    const SiteValueCodes::Code* codes;  ///< every individual's code
-    double* ratios;                     ///< six per code; nullptr when the site is uncoded
+    const SiteValueCodes::Code* codes;  ///< every individual's code; nullptr when the site is uncoded
+    double* ratios;                     ///< six per code: u_R / u_U of that value, 1 for MISSING
   };
 
   const SiteValueCodes& codes;
   const std::vector<LinearGenotype>& individuals;
   std::vector<InformativeSite> informativeSites;
-  /** Six per site and code: u_R / u_U of that value; 1 for MISSING, so that multiplying by them changes nothing. */
+  /**
+   * The ratios of every site and code (x * 1 is x exactly, so multiplying
+   * by MISSING's changes nothing), filled by blocks of sites over a pool's
+   * threads; allocated at the first such call. The calling thread alone
+   * needs only one block's at a time.
+   */
   std::vector<double> ratios;
+  std::vector<double> blockRatios;
 };
 
 #endif
