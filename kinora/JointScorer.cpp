@@ -5,6 +5,7 @@
 #include "KESTO/Constants.h"
 #include "KESTO/NarrowMath.h"
 #include "KESTO/GuardedSumLogProbs.h"
+#include "kinora/SiteScoreBatch.h"
 #include "model/TransmissionTable.h"
 
 JointScorer::JointScorer() : numSites(0) {
@@ -36,8 +37,8 @@ void JointScorer::setRefFreqs(const KESTO::Vector<float>& refFreqs) {
   }
 }
 
-float JointScorer::scoreSite(const float mother[3], const float father[3], const float child[3],
-                             const double logTransmission[27], const double logChildBackground[3], float terms[27]) {
+void JointScorer::siteTerms(const float mother[3], const float father[3], const float child[3],
+                            const double logTransmission[27], const double logChildBackground[3], float terms[27]) {
   const float negativeInfinity = static_cast<float>(KESTO::NEGATIVE_INFINITY);
   int t = 0;
   for (int a = 0; a < 3; ++a) {
@@ -52,34 +53,53 @@ float JointScorer::scoreSite(const float mother[3], const float father[3], const
       }
     }
   }
+}
+
+float JointScorer::scoreSite(const float mother[3], const float father[3], const float child[3],
+                             const double logTransmission[27], const double logChildBackground[3], float terms[27]) {
+  siteTerms(mother, father, child, logTransmission, logChildBackground, terms);
   return KESTO::guardedSumLogProbs27(terms);
+}
+
+void JointScorer::termsAt(int site, const Locus& mother, const float father[3], const Locus& child,
+                          float terms[27]) const {
+  const float childEntries[3] = {child[0], child[1], child[2]};
+  const float motherEntries[3] = {mother[0], mother[1], mother[2]};
+  parentsTermsAt(site, mother.isMissing() ? nullptr : motherEntries, father, childEntries, terms);
 }
 
 float JointScorer::scoreSiteAt(int site, const Locus& mother, const float father[3], const Locus& child,
                                float terms[27]) const {
-  const float childEntries[3] = {child[0], child[1], child[2]};
-  const float motherEntries[3] = {mother[0], mother[1], mother[2]};
-  return scoreParentsAt(site, mother.isMissing() ? nullptr : motherEntries, father, childEntries, terms);
+  termsAt(site, mother, father, child, terms);
+  return KESTO::guardedSumLogProbs27(terms);
+}
+
+void JointScorer::parentsTermsAt(int site, const float* mother, const float* father, const float child[3],
+                                 float terms[27]) const {
+  const float* background = &logBackground[3 * site];
+  siteTerms(mother ? mother : background, father ? father : background, child, logTransmission,
+            &logShiftedBackground[3 * site], terms);
 }
 
 float JointScorer::scoreParentsAt(int site, const float* mother, const float* father, const float child[3],
                                   float terms[27]) const {
-  const float* background = &logBackground[3 * site];
-  return scoreSite(mother ? mother : background, father ? father : background, child, logTransmission,
-                   &logShiftedBackground[3 * site], terms);
+  parentsTermsAt(site, mother, father, child, terms);
+  return KESTO::guardedSumLogProbs27(terms);
 }
 
 float JointScorer::score(const Locus* mother, const Locus* child, const Locus* father, int numLoci,
                          bool useMotherMissing, int& lociUsed) const {
   lociUsed = 0;
   float total = 0.0f;
-  float terms[27];
+  SiteScoreBatch batch;
   for (int j = 0; j < numLoci; ++j) {
     const Locus& f = father[j];
     if (!isUsableSite(mother[j], child[j], f, useMotherMissing)) continue;
     ++lociUsed;
     const float fatherEntries[3] = {f[0], f[1], f[2]};
-    total = total + scoreSiteAt(j, mother[j], fatherEntries, child[j], terms);
+    termsAt(j, mother[j], fatherEntries, child[j], batch.nextTerms());
+    if (batch.add()) total = batch.addTo(total);
   }
+  total = batch.addTo(total);
   return total / static_cast<float>(lociUsed);
 }

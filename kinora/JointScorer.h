@@ -38,6 +38,13 @@ public:
   static float scoreSite(const float mother[3], const float father[3], const float child[3],
                          const double logTransmission[27], const double logChildBackground[3], float terms[27]);
 
+  /** The 27 terms whose log-sum scoreSite returns, in its order (a*9 + b*3 + k). */
+  static void siteTerms(const float mother[3], const float father[3], const float child[3],
+                        const double logTransmission[27], const double logChildBackground[3], float terms[27]);
+
+  /** The terms of scoreSiteAt, for scoring many sites together (SiteScoreBatch). */
+  void termsAt(int site, const Locus& mother, const float father[3], const Locus& child, float terms[27]) const;
+
   /**
    * scoreSite at usable site j with this scorer's tables: the mother's terms
    * are her entries, or log q(a) of the site where she is missing.
@@ -50,6 +57,9 @@ public:
    * missing mother is in score. site must be below getNumSites().
    */
   float scoreParentsAt(int site, const float* mother, const float* father, const float child[3], float terms[27]) const;
+
+  /** The terms of scoreParentsAt. */
+  void parentsTermsAt(int site, const float* mother, const float* father, const float child[3], float terms[27]) const;
 
   /** Whether a site enters a candidate's score: the candidate and the child
    *  have data, and so has the mother unless sites she lacks are used. */

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kinora/ParentPairScorer.h"
+#include "kinora/SiteScoreBatch.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void ParentPairScan::markCodes(int site, const std::vector<int>& members, bool u
 // total unchanged (a running total is never -0). Combinations that no pair
 // holds (a list may pair few individuals) are left at 0 and never read.
 void ParentPairScan::fillTables(const Locus* child, size_t begin, size_t end) {
-  float terms[27];
+  SiteScoreBatch batch;
   bool firstHolds[64], secondHolds[64];
   for (size_t s = begin; s < end; ++s) {
     if (tableStart[s] < 0) continue;
@@ -141,10 +142,12 @@ void ParentPairScan::fillTables(const Locus* child, size_t begin, size_t end) {
           continue;
         }
         const float* second = y == SiteValueCodes::MISSING ? nullptr : valueOf(j, y);
-        table[x * k + y] = scorer.scoreParentsAt(j, first, second, childEntries, terms);
+        scorer.parentsTermsAt(j, first, second, childEntries, batch.nextTerms());
+        if (batch.add(&table[x * k + y])) batch.writeScores();
       }
     }
   }
+  batch.writeScores();
 }
 
 void ParentPairScan::addBlock(const Locus* child, float* totals, int firstRow, int endRow) const {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "KESTO/InternalError.h"
+#include "kinora/SiteScoreBatch.h"
 
 ReplicatePipeline::ReplicatePipeline(const JointScorer& scorer, const Population& population,
                                      const std::vector<int>& candidates, const Locus* mother, const Locus* child,
@@ -185,14 +186,16 @@ float ReplicatePipeline::scoreDrawn(const Individual& candidate, const float* en
   const Locus* loci = candidate.getGenotype().data();
   lociUsed = 0;
   float total = 0.0f;
-  float terms[27];
+  SiteScoreBatch batch;
   for (int j = 0; j < numSites; ++j) {
     if (!JointScorer::isUsableSite(mother[j], child[j], loci[j], useMotherMissing)) continue;
     const float father[3] = {std::log(entries[0]), std::log(entries[1]), std::log(entries[2])};
     entries += 3;
     if (!std::isfinite(father[0])) continue;
     ++lociUsed;
-    total = total + scorer.scoreSiteAt(j, mother[j], father, child[j], terms);
+    scorer.termsAt(j, mother[j], father, child[j], batch.nextTerms());
+    if (batch.add()) total = batch.addTo(total);
   }
+  total = batch.addTo(total);
   return total / static_cast<float>(lociUsed);
 }

@@ -1,6 +1,7 @@
 #include "kinora/SharedValueScorer.h"
 
 #include "KESTO/InternalError.h"
+#include "kinora/SiteScoreBatch.h"
 
 namespace {
 
@@ -59,16 +60,19 @@ void SharedValueScorer::collectUsableSites(const Locus* mother, const Locus* chi
 
 // Positions first .. end - 1 of the usable sites.
 void SharedValueScorer::scoreValues(const Locus* mother, const Locus* child, int first, int end) {
-  float terms[27];
+  SiteScoreBatch batch;
   for (int s = first; s < end; ++s) {
     int j = usableSites[s];
     int numValues = codes.getNumValues(j);
     if (numValues == 0) continue;
     float* out = &valueScores[codes.getValueOffset(j, 0)];
-    for (int v = 1; v < numValues; ++v)
-      out[v] =
-          scorer.scoreSiteAt(j, mother[j], codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), child[j], terms);
+    for (int v = 1; v < numValues; ++v) {
+      scorer.termsAt(j, mother[j], codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), child[j],
+                     batch.nextTerms());
+      if (batch.add(&out[v])) batch.writeScores();
+    }
   }
+  batch.writeScores();
 }
 
 // A missing candidate locus has code MISSING, whose value score is +0: the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,46 @@ TEST(JointScorer, SkipsSitesAndAveragesOverTheRest) {
   int used = -1;
   EXPECT_TRUE(std::isnan(scorer.score(m.data(), c.data(), f.data(), 0, true, used)));
   EXPECT_EQ(0, used);
+}
+
+// Site scores are computed sixteen at a time; totals over site counts around
+// that size, with missing loci and zero probabilities (terms of -infinity),
+// must still be the formula's.
+TEST(JointScorer, ManySitesScoredTogetherMatchTheFormulaBitForBit) {
+  std::mt19937 generator(11);
+  std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+  auto randomLocus = [&]() {
+    float u = uniform(generator);
+    if (u < 0.1f) return MISSING_LOCUS;
+    float p0 = u < 0.2f ? 0.0f : uniform(generator), p1 = uniform(generator), p2 = uniform(generator);
+    float sum = p0 + p1 + p2;
+    return logLocus(p0 / sum, p1 / sum, p2 / sum);
+  };
+  for (int numSites : {15, 16, 17, 33, 100}) {
+    std::vector<LogLocus> mother, child, father;
+    std::vector<float> freqs;
+    std::vector<Locus> m, c, f;
+    KESTO::Vector<float> refFreqs;
+    for (int j = 0; j < numSites; ++j) {
+      mother.push_back(randomLocus());
+      child.push_back(randomLocus());
+      father.push_back(randomLocus());
+      freqs.push_back(0.05f + 0.9f * uniform(generator));
+      refFreqs.push_back(freqs.back());
+      m.push_back(locusOf(mother.back()));
+      c.push_back(locusOf(child.back()));
+      f.push_back(locusOf(father.back()));
+    }
+    JointScorer scorer;
+    scorer.setRefFreqs(refFreqs);
+    for (bool useMotherMissing : {false, true}) {
+      int used = 0, expectedUsed = 0;
+      float actual = scorer.score(m.data(), c.data(), f.data(), numSites, useMotherMissing, used);
+      float expected = referenceScore(mother, child, father, freqs, useMotherMissing, expectedUsed);
+      EXPECT_EQ(expectedUsed, used) << numSites << " sites";
+      EXPECT_TRUE(sameBits(expected, actual)) << numSites << " sites: " << expected << " vs " << actual;
+    }
+  }
 }
 
 /** An Application started on a small population file. */
