@@ -38,6 +38,10 @@ bool SharedRelationshipScorer::direct(int numCandidates) const {
 void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairScorer, const std::vector<int>& candidates,
                                                RelationshipScore* scores, KESTO::WorkerPool& pool) {
   if (pairScorer.getNumSites() != codes.getNumSites()) INTERNAL_ERROR("SharedRelationshipScorer");
+  if (pool.size() == 1) {
+    scoreCandidates(pairScorer, candidates, scores);
+    return;
+  }
   const int numCandidates = static_cast<int>(candidates.size());
   if (numCandidates == 0) return;
   // One task per thread: each task reads the whole table of ratios once.
