@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "KESTO/InternalError.h"
 
@@ -24,9 +25,14 @@ SharedRelationshipScorer::SharedRelationshipScorer(const SiteValueCodes& codes,
                                                    const std::vector<LinearGenotype>& individuals)
     : codes(codes), individuals(individuals) {
   if (codes.getNumIndividuals() != static_cast<int>(individuals.size())) INTERNAL_ERROR("SharedRelationshipScorer");
-  size_t mostValues = 0;
-  for (int j = 0; j < codes.getNumSites(); ++j) mostValues = std::max<size_t>(mostValues, codes.getNumValues(j));
-  blockRatios.resize(NUM_RATIOS * SITES_PER_BLOCK * mostValues);
+  // A block holds at most the values of the SITES_PER_BLOCK sites with the most.
+  std::vector<int> numValues(codes.getNumSites());
+  for (int j = 0; j < codes.getNumSites(); ++j) numValues[j] = codes.getNumValues(j);
+  const size_t blockSites = std::min<size_t>(SITES_PER_BLOCK, numValues.size());
+  std::partial_sort(numValues.begin(), numValues.begin() + blockSites, numValues.end(), std::greater<int>());
+  size_t blockValues = 0;
+  for (size_t k = 0; k < blockSites; ++k) blockValues += numValues[k];
+  blockRatios.resize(NUM_RATIOS * blockValues);
 }
 
 bool SharedRelationshipScorer::direct(int numCandidates) const {
