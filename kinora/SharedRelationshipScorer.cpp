@@ -15,9 +15,7 @@ const int SITES_PER_TASK = 256;
 // of ratios (48 bytes per value) is far larger than a cache.
 const int SITES_PER_BLOCK = 32;
 
-// Out of line: a call inside the loop would make the compiler keep the
-// products in memory around it.
-__attribute__((noinline)) void takeLogs(const double products[NUM_RATIOS], double lod[NUM_RATIOS]) {
+void takeLogs(const double products[NUM_RATIOS], double lod[NUM_RATIOS]) {
   for (int r = 0; r < NUM_RATIOS; ++r) lod[r] += std::log(products[r]);
 }
 
