@@ -10,12 +10,14 @@
 
 // Why the result has the C library's bits. The plain evaluation adds each
 // exponential E = exp(d) to the running float sum s as float(E + double(s)):
-// a double addition rounded to nearest, then narrowed to float. Both
-// roundings are monotone, so that sum is a non-decreasing function of E.
+// a double addition rounded to nearest (the default rounding, which nothing
+// here changes), then narrowed to float. Both roundings are monotone, so
+// that sum is a non-decreasing function of E.
 // nonPositiveExp(d) = E' is within NON_POSITIVE_EXP_STEPS adjacent doubles
 // of E (measured over every float d in [NON_POSITIVE_EXP_MIN, 0], plus a
 // margin for other C libraries), so lo <= E <= hi for lo and hi the doubles
-// that many steps below and above E'. The sums are run with lo; then, off
+// that many steps below and above E' (lo = hi = E' = 1 for the largest
+// term, where d = 0 and both give exactly 1). The sums are run with lo; then, off
 // that chain of dependent additions, each step is checked: where hi added to
 // the same running sum gives the same float, E gives it too. By induction
 // over the terms, when every step passes, every running sum is the plain

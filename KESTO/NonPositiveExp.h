@@ -12,15 +12,18 @@ const float NON_POSITIVE_EXP_MIN = -700.0f;
 /**
  * The largest distance, in steps between adjacent doubles, between
  * nonPositiveExp(d) and the C library's exp(d) over every float d in
- * [NON_POSITIVE_EXP_MIN, 0], measured by bench/ExpBoundCheck.cpp with
- * glibc 2.36 on x86-64.
+ * [NON_POSITIVE_EXP_MIN, 0] (1.14e9 of them), measured by
+ * bench/ExpBoundCheck.cpp with glibc 2.36 on x86-64: 1 step for 12 million
+ * of them, 0 for the rest. Against e^d in long double, nonPositiveExp is
+ * within 1.06 ulp and that exp within 0.51 ulp.
  */
 const int NON_POSITIVE_EXP_MEASURED_STEPS = 1;
 
 /**
- * The distance the exact log-sum allows: the measured one plus 2, so that a
- * C library whose exp is within 1 ulp of e^d (glibc documents that; its
- * builds with and without fused multiply-adds differ by no more) is covered.
+ * The distance the exact log-sum allows: the measured one plus 2, so that
+ * any C library whose exp is within 1 ulp of e^d (glibc documents that for
+ * every build, with or without fused multiply-adds) is covered: it is then
+ * within 1.06 + 1 ulp of nonPositiveExp.
  */
 const int NON_POSITIVE_EXP_STEPS = NON_POSITIVE_EXP_MEASURED_STEPS + 2;
 
