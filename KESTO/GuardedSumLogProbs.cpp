@@ -166,15 +166,23 @@ private:
 
 // The default clones are the SSE2 baseline; the AVX2 ones are picked at
 // load time where the processor has it. Neither fuses multiply-adds (the
-// build forbids contraction), so both give the same bits.
-__attribute__((target_clones("avx2", "default"))) float logSumOfOne(const float* x) {
+// build forbids contraction), so both give the same bits. The loader's
+// choice needs glibc's indirect functions on x86-64; elsewhere the one
+// function is compiled for the build's target.
+#if defined(__x86_64__) && defined(__GLIBC__)
+#define INSTRUCTION_SET_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define INSTRUCTION_SET_CLONES
+#endif
+
+INSTRUCTION_SET_CLONES float logSumOfOne(const float* x) {
   Group<1> group;
   float out;
   group.run(&x, &out);
   return out;
 }
 
-__attribute__((target_clones("avx2", "default"))) void logSumsOfGroup(const float* const x[GROUP], float out[GROUP]) {
+INSTRUCTION_SET_CLONES void logSumsOfGroup(const float* const x[GROUP], float out[GROUP]) {
   Group<GROUP> group;
   group.run(x, out);
 }
