@@ -19,28 +19,17 @@
 
 #include <gtest/gtest.h>
 
-#include "KESTO/Comparator.h"
 #include "KESTO/Random.h"
 #include "KESTO/Vector.h"
-#include "KESTO/VectorSorter.h"
 #include "KinoraTestSupport.h"
 #include "kinora/Application.h"
 #include "kinora/Hit.h"
+#include "kinora/HitRanking.h"
 #include "kinora/RunOptions.h"
 
 using namespace kinoratest;
 
 namespace {
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ScoreOrder : public KESTO::Comparator<Hit> {
-public:
-  bool equal(Hit& a, Hit& b) override { return a.score == b.score; }
-  bool greater(Hit& a, Hit& b) override { return a.score > b.score; }
-  bool less(Hit& a, Hit& b) override { return a.score < b.score; }
-};
-#pragma GCC diagnostic pop
 
 /**
  * 26 individuals over 30 sites whose loci come from three values per site
@@ -114,9 +103,7 @@ std::string expectedOutput(const TiedPopulation& data, bool useMotherMissing, co
       hits.push_back(Hit{score, static_cast<int>(i), used});
     }
     float logSum = logSumExp(scores);
-    ScoreOrder order;
-    KESTO::VectorSorter<Hit> sorter(hits, order);
-    sorter.sortDescendInPlace();
+    sortHitsDescending(hits);
     out += mother.id + "\t" + child.id + "\t";
     if (hits.empty()) {
       out += "NA\tNA\tNA";
