@@ -125,19 +125,20 @@ struct Tally {
   }
 };
 
-class EndToEnd : public ::testing::Test {
+/**
+ * A study simulated by simpedigree (its options given by the fixture, the
+ * output files added here), converted by genoprep and paired by makepairs.
+ */
+class SimulatedStudy : public ::testing::Test {
 protected:
-  static constexpr int MOTHERS = 30;
-
-  /** Simulates 30 mothers x 30 males at 5,000 sites and 2x depth, converts and builds the pairs. */
-  void SetUp() override {
-    run({SIMPEDIGREE_PATH, "--sites", "5000", "--mothers", std::to_string(MOTHERS), "--males", "30", "--depth", "2",
-         "--unsampled", "0.2", "--seed", "11", "--vcf", "sim.vcf", "--truth", "truth.tsv", "--pairs",
-         "mother-child.tsv"});
+  void simulate(std::vector<std::string> simpedigreeOptions) {
+    simpedigreeOptions.insert(simpedigreeOptions.begin(), SIMPEDIGREE_PATH);
+    for (const char* option : {"--vcf", "sim.vcf", "--truth", "truth.tsv", "--pairs", "mother-child.tsv"})
+      simpedigreeOptions.push_back(option);
+    run(simpedigreeOptions);
     run({GENOPREP_PATH, "sim.vcf", "0.01", "population.txt", ".", ".", "."});
     run({MAKEPAIRS_PATH, "-o", "pairs.txt", "mother-child.tsv", "population.txt"});
     truth = readTruth(dir.read("truth.tsv"));
-    ASSERT_EQ(truth.size(), size_t(MOTHERS));
   }
 
   std::string run(const std::vector<std::string>& arguments) {
@@ -148,6 +149,18 @@ protected:
 
   ScratchDirectory dir;
   std::map<std::string, Truth> truth;
+};
+
+class EndToEnd : public SimulatedStudy {
+protected:
+  static constexpr int MOTHERS = 30;
+
+  /** Simulates 30 mothers x 30 males at 5,000 sites and 2x depth, converts and builds the pairs. */
+  void SetUp() override {
+    simulate({"--sites", "5000", "--mothers", std::to_string(MOTHERS), "--males", "30", "--depth", "2", "--unsampled",
+              "0.2", "--seed", "11"});
+    ASSERT_EQ(truth.size(), size_t(MOTHERS));
+  }
 };
 
 TEST_F(EndToEnd, TrueFatherRanksFirstAtTwofoldDepth) {
@@ -273,49 +286,13 @@ std::vector<RelationshipResult> readRelationshipResults(const std::string& outpu
 // Two generations with linked sites at 1x, a fifth of the fathers left out
 // and no eligibility list: every relative of the child is a candidate (full
 // sibs, offspring of children, sons of fathers, grandfathers).
-class RelationshipStudy : public ::testing::Test {
+class RelationshipStudy : public SimulatedStudy {
 protected:
   void SetUp() override {
-    run({SIMPEDIGREE_PATH,
-         "--sites",
-         "5000",
-         "--mothers",
-         "30",
-         "--males",
-         "30",
-         "--generations",
-         "2",
-         "--linked",
-         "1",
-         "--chromosomes",
-         "10",
-         "--gap",
-         "200000",
-         "--depth",
-         "1",
-         "--unsampled",
-         "0.2",
-         "--seed",
-         "2",
-         "--vcf",
-         "sim.vcf",
-         "--truth",
-         "truth.tsv",
-         "--pairs",
-         "mother-child.tsv"});
-    run({GENOPREP_PATH, "sim.vcf", "0.01", "population.txt", ".", ".", "."});
-    run({MAKEPAIRS_PATH, "-o", "pairs.txt", "mother-child.tsv", "population.txt"});
-    truth = readTruth(dir.read("truth.tsv"));
+    simulate({"--sites",     "5000", "--mothers",     "30", "--males", "30",     "--generations", "2",
+              "--linked",    "1",    "--chromosomes", "10", "--gap",   "200000", "--depth",       "1",
+              "--unsampled", "0.2",  "--seed",        "2"});
   }
-
-  std::string run(const std::vector<std::string>& arguments) {
-    ProgramResult result = runProgram(arguments, dir.path());
-    EXPECT_EQ(result.status, 0) << arguments[0] << ": " << result.err;
-    return result.out;
-  }
-
-  ScratchDirectory dir;
-  std::map<std::string, Truth> truth;
 };
 
 TEST_F(RelationshipStudy, FatherFirstAbsentFathersUncalledStrictCallsRight) {
