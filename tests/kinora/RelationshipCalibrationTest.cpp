@@ -3,6 +3,7 @@
 // run that repeats itself exactly with the same seed.
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,13 +94,19 @@ protected:
   }
 };
 
+/** Expects the same threshold (or none) at each precision. */
+void expectSameThresholds(const CalibrationThresholds& a, const CalibrationThresholds& b,
+                          std::initializer_list<double> precisions) {
+  for (double precision : precisions) {
+    double x = a.threshold(precision), y = b.threshold(precision);
+    EXPECT_TRUE(x == y || (std::isnan(x) && std::isnan(y))) << precision;
+  }
+}
+
 TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
   CalibrationThresholds first = run(5), again = run(5), other = run(6);
   EXPECT_EQ(first.getNumAssignments(), 60);
-  for (double precision : {0.95, 0.8, 0.5}) {
-    double a = first.threshold(precision), b = again.threshold(precision);
-    EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << precision;
-  }
+  expectSameThresholds(first, again, {0.95, 0.8, 0.5});
   bool differs = false;
   for (double stat = -20; stat < 40; stat += 0.5) {
     EXPECT_EQ(first.confidence(stat), again.confidence(stat));
@@ -107,10 +114,6 @@ TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
   }
   EXPECT_TRUE(differs);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
   CalibrationSettings settings;
@@ -131,10 +134,6 @@ TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
   CalibrationSettings settings;
   settings.pseudoPairs = 70;
@@ -144,16 +143,9 @@ TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
   CalibrationThresholds single = calibration.run(one), threaded = calibration.run(three);
   ASSERT_EQ(single.getNumAssignments(), 70);
   ASSERT_EQ(threaded.getNumAssignments(), 70);
-  for (double precision : {0.95, 0.8, 0.6}) {
-    double a = single.threshold(precision), b = threaded.threshold(precision);
-    EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << precision;
-  }
+  expectSameThresholds(single, threaded, {0.95, 0.8, 0.6});
   for (double stat = -20; stat < 40; stat += 0.25) EXPECT_EQ(single.confidence(stat), threaded.confidence(stat));
 }
-
-}  // namespace
-
-namespace {
 
 // Pseudo-pairs of 30 candidates share the pool's values; the figures below
 // were given by scoring every candidate directly, before the sharing.
