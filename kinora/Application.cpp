@@ -192,7 +192,6 @@ void Application::loadEligibleMates(const KESTO::String& fileName) {
 void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader, int first, int last,
                               int simulationCount) {
   PairRecordReader pairs(pairsFile, reader);
-  long long recordIndex = 0;
   // Fewer pairs than threads (the last ones, or a file of one pair) run one
   // after another, each with the threads drawing and scoring its replicates.
   size_t batchSize = simulationCount > 0 ? static_cast<size_t>(workers().size()) : 1;
@@ -203,7 +202,7 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
     // A record that cannot be read is reported after the pairs before it.
     std::exception_ptr readFailure;
     try {
-      more = readPairs(pairs, recordIndex, first, last, batchSize, batch);
+      more = readPairs(pairs, first, last, batchSize, batch);
     } catch (...) {
       readFailure = std::current_exception();
       more = false;
@@ -215,7 +214,7 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
     if (readFailure) std::rethrow_exception(readFailure);
   }
   progress.clear();
-  if (recordIndex == 0)
+  if (pairs.getRecordsRead() == 0)
     std::cerr << "kinora: the pairs file " << pairsFile
               << " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a "
                  "\"mother-child:\" line followed by the mother's and the child's individual lines, for each pair"
@@ -226,22 +225,18 @@ void Application::inferFather(const KESTO::String& pairsFile, KinReader& reader,
   reportMissingSignificance();
 }
 
-bool Application::readPairs(PairRecordReader& pairs, long long& recordIndex, int first, int last, size_t capacity,
+bool Application::readPairs(PairRecordReader& pairs, int first, int last, size_t capacity,
                             std::vector<PendingPair>& batch) {
   std::unique_ptr<Individual> mother, child;
   while (batch.size() < capacity) {
-    if (!pairs.next(mother, child)) return false;
-    if (first <= recordIndex && recordIndex <= last) {
-      checkPairLoci(*mother, "mother", recordIndex);
-      checkPairLoci(*child, "child", recordIndex);
-      mother->logify();
-      child->logify();
-      batch.emplace_back();
-      batch.back().mother = std::move(mother);
-      batch.back().child = std::move(child);
-    }
-    ++recordIndex;
-    if (recordIndex > last) return false;
+    if (!pairs.nextInWindow(first, last, mother, child)) return false;
+    checkPairLoci(*mother, "mother", pairs.getRecordIndex());
+    checkPairLoci(*child, "child", pairs.getRecordIndex());
+    mother->logify();
+    child->logify();
+    batch.emplace_back();
+    batch.back().mother = std::move(mother);
+    batch.back().child = std::move(child);
   }
   return true;
 }

@@ -204,11 +204,10 @@ private:
   void checkPopulationNotEmpty(const KESTO::String& populationFile);
   /**
    * Reads records until capacity pairs of the window first..last are in
-   * batch, the window ends or the file does; counts every record read.
+   * batch, the window ends or the file does.
    * @return whether records may follow
    */
-  bool readPairs(PairRecordReader& pairs, long long& recordIndex, int first, int last, size_t capacity,
-                 std::vector<PendingPair>& batch);
+  bool readPairs(PairRecordReader& pairs, int first, int last, size_t capacity, std::vector<PendingPair>& batch);
   // Pairs side by side (-n with several threads), implemented in SideBySidePairs.cpp.
   /** Infers the pairs of batch with their replicates side by side; prints them in order. */
   void inferSideBySide(std::vector<PendingPair>& batch, int simulationCount);

@@ -10,6 +10,17 @@ PairRecordReader::PairRecordReader(const KESTO::String& pairsFile, KinReader& re
   if (!in.is_open()) throw KESTO::fileError(KESTO::FileAction::Open, fileName, errno);
 }
 
+bool PairRecordReader::nextInWindow(long long first, long long last, std::unique_ptr<Individual>& mother,
+                                    std::unique_ptr<Individual>& child) {
+  while (!windowEnded) {
+    if (!next(mother, child)) return false;
+    long long index = getRecordIndex();
+    windowEnded = recordsRead > last;
+    if (first <= index && index <= last) return true;
+  }
+  return false;
+}
+
 bool PairRecordReader::next(std::unique_ptr<Individual>& mother, std::unique_ptr<Individual>& child) {
   KESTO::String line;
   while (std::getline(in, line)) {
@@ -24,6 +35,7 @@ bool PairRecordReader::next(std::unique_ptr<Individual>& mother, std::unique_ptr
       checkRead();
       throw "Expecting individual in file (child)";
     }
+    ++recordsRead;
     return true;
   }
   checkRead();

@@ -20,21 +20,34 @@ public:
   PairRecordReader(const KESTO::String& pairsFile, KinReader& reader);
 
   /**
-   * Reads the next record into mother and child (on the linear scale).
-   * @return false at the end of the file; throws "Expecting individual in
-   *         file (mother)" or "(child)" for a record cut short, and the
-   *         file-read message when reading fails
+   * Reads the next record whose index (from 0, in file order) lies in
+   * first..last into mother and child (on the linear scale). The records
+   * before first are read and passed over; none is read after last, except
+   * that the first record is always read.
+   * @return false at the end of the file or of the window; throws
+   *         "Expecting individual in file (mother)" or "(child)" for a record
+   *         cut short, and the file-read message when reading fails
    */
-  bool next(std::unique_ptr<Individual>& mother, std::unique_ptr<Individual>& child);
+  bool nextInWindow(long long first, long long last, std::unique_ptr<Individual>& mother,
+                    std::unique_ptr<Individual>& child);
 
+  /** @return the index of the record nextInWindow returned last */
+  long long getRecordIndex() const { return recordsRead - 1; }
+  /** @return how many records were read, the window's or not */
+  long long getRecordsRead() const { return recordsRead; }
+
+private:
+  /** Reads the next record; @return false at the end of the file. */
+  bool next(std::unique_ptr<Individual>& mother, std::unique_ptr<Individual>& child);
   /** Throws the file-read message if the stream broke. */
   void checkRead() const;
 
-private:
   KESTO::String fileName;
   KinReader& reader;
   KESTO::Regex recordStart;
   std::ifstream in;
+  long long recordsRead = 0;
+  bool windowEnded = false;
 };
 
 #endif

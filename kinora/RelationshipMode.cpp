@@ -28,15 +28,10 @@ void RelationshipMode::run(std::ostream& out) {
   const RunOptions& options = application.getOptions();
   PairRecordReader pairs(options.pairsFile, reader);
   std::unique_ptr<Individual> mother, child;
-  long long recordIndex = 0;
-  while (pairs.next(mother, child)) {
-    if (options.first <= recordIndex && recordIndex <= options.last) {
-      application.checkPairLoci(*mother, "mother", recordIndex);
-      application.checkPairLoci(*child, "child", recordIndex);
-      inferPair(*mother, *child, out);
-    }
-    ++recordIndex;
-    if (recordIndex > options.last) break;
+  while (pairs.nextInWindow(options.first, options.last, mother, child)) {
+    application.checkPairLoci(*mother, "mother", pairs.getRecordIndex());
+    application.checkPairLoci(*child, "child", pairs.getRecordIndex());
+    inferPair(*mother, *child, out);
   }
   out << '\n' << std::flush;
   out << "#mean sample size: " << application.getSampleSizes().mean() << std::endl;
@@ -68,16 +63,12 @@ int RelationshipMode::meanCandidateCount() {
   Population& population = application.getPopulation();
   PairRecordReader pairs(options.pairsFile, reader);
   std::unique_ptr<Individual> mother, child;
-  long long recordIndex = 0, pairCount = 0, candidates = 0;
-  while (pairs.next(mother, child)) {
-    if (options.first <= recordIndex && recordIndex <= options.last) {
-      int motherIndex = application.lookupID(mother->getID());
-      for (int i = 0; i < population.size(); ++i)
-        candidates += application.isUsableCandidate(*mother, *child, motherIndex, *population[i], i);
-      ++pairCount;
-    }
-    ++recordIndex;
-    if (recordIndex > options.last) break;
+  long long pairCount = 0, candidates = 0;
+  while (pairs.nextInWindow(options.first, options.last, mother, child)) {
+    int motherIndex = application.lookupID(mother->getID());
+    for (int i = 0; i < population.size(); ++i)
+      candidates += application.isUsableCandidate(*mother, *child, motherIndex, *population[i], i);
+    ++pairCount;
   }
   if (pairCount == 0) return 0;
   return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(pairCount)));
