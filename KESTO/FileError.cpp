@@ -1,5 +1,6 @@
 #include "KESTO/FileError.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace KESTO {
@@ -23,6 +24,15 @@ String fileError(FileAction action, const String& name, int errorNumber) {
   String message = String("Can't ") + verb + " file: " + name;
   if (errorNumber != 0) message += String(" (") + std::strerror(errorNumber) + ")";
   return message;
+}
+
+void openInput(std::ifstream& in, const String& name) {
+  in.open(name);
+  if (!in.is_open()) throw fileError(FileAction::Open, name, errno);
+}
+
+void checkRead(const std::istream& in, const String& name) {
+  if (in.bad()) throw fileError(FileAction::Read, name, errno);
 }
 
 }  // namespace KESTO

@@ -1,6 +1,9 @@
 #ifndef KESTO_FILEERROR_H
 #define KESTO_FILEERROR_H
 
+#include <fstream>
+#include <istream>
+
 #include "KESTO/String.h"
 
 namespace KESTO {
@@ -14,6 +17,12 @@ enum class FileAction { Open, Read, Create, Write };
  * followed by " (<system reason>)" when errorNumber is not 0.
  */
 String fileError(FileAction action, const String& name, int errorNumber = 0);
+
+/** Opens name into in; throws the open failure when it cannot. */
+void openInput(std::ifstream& in, const String& name);
+
+/** A stream that broke while being read ends its loop like end of file; throws the read failure of name then. */
+void checkRead(const std::istream& in, const String& name);
 
 }  // namespace KESTO
 

@@ -29,16 +29,6 @@ const int ID_BUCKETS = 997;
 const char* const FIELD_SEPARATORS = " \t\n\r";
 const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
-void openInput(std::ifstream& in, const KESTO::String& fileName) {
-  in.open(fileName);
-  if (!in.is_open()) throw KESTO::fileError(KESTO::FileAction::Open, fileName, errno);
-}
-
-/** A stream that broke while being read ends its loop like end of file; report it here. */
-void checkRead(const std::istream& in, const KESTO::String& fileName) {
-  if (in.bad()) throw KESTO::fileError(KESTO::FileAction::Read, fileName, errno);
-}
-
 /** Whether a file that did not read as a population file starts as a VCF does (text or compressed). */
 bool looksLikeVcf(const KESTO::String& fileName) {
   std::ifstream in(fileName, std::ios::binary);
@@ -87,10 +77,10 @@ void Application::setOptions(const RunOptions& runOptions) {
 void Application::startUp(const KESTO::String& populationFile, KinReader& reader, bool useEligibilityList,
                           const KESTO::String& eligibilityFile) {
   std::ifstream in;
-  openInput(in, populationFile);
+  KESTO::openInput(in, populationFile);
   reader.setThreads(workers().size());
   reader.loadPopulation(in, population, populationFile);
-  checkRead(in, populationFile);
+  KESTO::checkRead(in, populationFile);
   in.close();
 
   refFreqs = reader.getRefFreqs();
@@ -162,7 +152,7 @@ void Application::loadEligibleMates(const KESTO::String& fileName) {
   eligible.startList(population.size());
 
   std::ifstream in;
-  openInput(in, fileName);
+  KESTO::openInput(in, fileName);
   KESTO::String line;
   long long linesNamingStrangers = 0;
   KESTO::String firstStranger;
@@ -179,7 +169,7 @@ void Application::loadEligibleMates(const KESTO::String& fileName) {
     }
     eligible.allow(i, j);
   }
-  checkRead(in, fileName);
+  KESTO::checkRead(in, fileName);
   if (linesNamingStrangers > 0)
     std::cerr << "kinora: " << linesNamingStrangers << " line(s) of the eligibility list " << fileName
               << " name an ID that is not in the population (the first: " << firstStranger << "); they are ignored"
@@ -417,14 +407,14 @@ void Application::inferBothParents(const KESTO::String& filename, KinReader& rea
   if (options.simulationCount != 0)
     std::cerr << "kinora: -n is not offered with -b; the result lines have no significance column" << std::endl;
   std::ifstream in;
-  openInput(in, filename);
+  KESTO::openInput(in, filename);
   BothParentsInference::Settings settings;
   settings.useMissingParent = options.useMotherMissing;
   settings.posteriorLines = options.emitPosteriors ? NUM_CONTENDERS : 0;
   BothParentsInference inference(population, scorer, getSiteValueCodes(), candidateParentPairs(), workers(), settings,
                                  std::cout);
   inference.inferChildren(in, reader, options.first, options.last, sampleSizes);
-  checkRead(in, filename);
+  KESTO::checkRead(in, filename);
   std::cout << "#mean sample size: " << sampleSizes.mean() << std::endl;
   writeSampleSizes();
 }

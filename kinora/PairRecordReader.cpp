@@ -1,13 +1,10 @@
 #include "kinora/PairRecordReader.h"
 
-#include <cerrno>
-
 #include "KESTO/FileError.h"
 
 PairRecordReader::PairRecordReader(const KESTO::String& pairsFile, KinReader& reader)
     : fileName(pairsFile), reader(reader), recordStart("^mother-child:") {
-  in.open(fileName);
-  if (!in.is_open()) throw KESTO::fileError(KESTO::FileAction::Open, fileName, errno);
+  KESTO::openInput(in, fileName);
 }
 
 bool PairRecordReader::nextInWindow(long long first, long long last, std::unique_ptr<Individual>& mother,
@@ -27,22 +24,17 @@ bool PairRecordReader::next(std::unique_ptr<Individual>& mother, std::unique_ptr
     if (!recordStart.search(line)) continue;
     mother.reset(reader.loadIndividual(in));
     if (!mother) {
-      checkRead();
+      KESTO::checkRead(in, fileName);
       throw "Expecting individual in file (mother)";
     }
     child.reset(reader.loadIndividual(in));
     if (!child) {
-      checkRead();
+      KESTO::checkRead(in, fileName);
       throw "Expecting individual in file (child)";
     }
     ++recordsRead;
     return true;
   }
-  checkRead();
+  KESTO::checkRead(in, fileName);
   return false;
-}
-
-// A stream that broke while being read ends its loop like end of file.
-void PairRecordReader::checkRead() const {
-  if (in.bad()) throw KESTO::fileError(KESTO::FileAction::Read, fileName, errno);
 }

@@ -39,8 +39,6 @@ public:
 private:
   /** Reads the next record; @return false at the end of the file. */
   bool next(std::unique_ptr<Individual>& mother, std::unique_ptr<Individual>& child);
-  /** Throws the file-read message if the stream broke. */
-  void checkRead() const;
 
   KESTO::String fileName;
   KinReader& reader;
