@@ -5,12 +5,14 @@
 #include <ostream>
 #include <vector>
 
-#include "kinora/CalibrationThresholds.h"
+#include "kinora/CalibrationSummary.h"
 #include "kinora/LinearGenotype.h"
 #include "kinora/RelationshipModel.h"
 #include "kinora/RelationshipScorer.h"
+#include "kinora/ScoredPair.h"
 #include "kinora/SharedRelationshipScorer.h"
 #include "kinora/SiteValueCodes.h"
+#include "kinora/SiteWindows.h"
 #include "popfile/KinReader.h"
 
 class Application;
@@ -18,15 +20,16 @@ class Application;
 /**
  * Father inference with -L: every usable candidate is scored against the
  * seven relationships, ranked by key, and the pair's statistic is given the
- * confidence that a calibration on simulated pairs finds for it. Prints a
- * header with the thresholds, one result line per pair (and candidate
- * lines with -p), then the mean sample size.
+ * probability that the best is the father, learnt by a calibration on
+ * simulated pairs that plant the relatives the real pairs show. The real
+ * pairs are scored first, then the calibration runs (or is read from a
+ * file). Prints a header with the thresholds, one result line per pair (and
+ * candidate lines with -p), then the mean sample size.
  */
 class RelationshipMode {
 public:
-  /** Strict and relaxed precision of the calls. */
-  static constexpr double STRICT_PRECISION = 0.95;
-  static constexpr double RELAXED_PRECISION = 0.8;
+  /** The estimated sampled share is reported as low when it is below -P by more than this. */
+  static constexpr double LOW_SHARE_MARGIN = 0.1;
 
   /** @param application started up: population loaded and converted, IDs indexed */
   RelationshipMode(Application& application, KinReader& reader);
@@ -35,26 +38,29 @@ public:
 
 private:
   void estimateFrequencies();
-  /** @return the mean number of usable candidates of the pairs in the window, rounded; 0 without pairs. */
-  int meanCandidateCount();
-  void calibrate(int candidateCount);
-  void writeHeader(std::ostream& out, int candidateCount) const;
-  void inferPair(const Individual& mother, const Individual& child, std::ostream& out);
-  void writeResultLine(const Individual& mother, const Individual& child, const std::vector<RelationshipScore>& ranked,
-                       std::ostream& out) const;
-  void writeCandidateLines(const std::vector<RelationshipScore>& ranked, std::ostream& out) const;
+  void scorePairs();
+  ScoredPair scorePair(const Individual& mother, const Individual& child);
+  /** @return the mean number of usable candidates of the scored pairs, rounded; 0 without pairs. */
+  int meanCandidateCount() const;
+  void calibrate();
+  void estimateSampledShare();
+  void writeHeader(std::ostream& out) const;
+  void writeResultLine(const ScoredPair& pair, std::ostream& out) const;
+  void writeCandidateLines(const ScoredPair& pair, std::ostream& out) const;
 
   Application& application;
   KinReader& reader;
   std::vector<LinearGenotype> members;
   std::vector<double> altFreqs;
+  std::vector<int> positions;
   RelationshipModel model;
   RelationshipScorer scorer;
+  std::unique_ptr<SiteWindows> windows;
   std::unique_ptr<SiteValueCodes> memberCodes;
   std::unique_ptr<SharedRelationshipScorer> sharedScorer;
-  std::unique_ptr<CalibrationThresholds> thresholds;
-  double strictThreshold;
-  double relaxedThreshold;
+  std::vector<ScoredPair> scoredPairs;
+  CalibrationSummary calibration;
+  double sampledShare;
 };
 
 #endif

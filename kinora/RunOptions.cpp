@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const OPTION_LETTERS = "e:f:n:l:p:w:t:mbshLE:P:C:R:k:d:";
-const char* const RELATIONSHIP_SETTINGS = "EPCRkd";
+const char* const OPTION_LETTERS = "e:f:n:l:p:w:t:mbshLE:P:C:R:k:d:I:O:";
+const char* const RELATIONSHIP_SETTINGS = "EPCRkdIO";
 const int MAX_THREADS = 1024;
 
 int optionInt(const KESTO::CommandLine& commandLine, char letter, std::ostream& warnings) {
@@ -66,6 +66,10 @@ void readRelationshipSettings(const KESTO::CommandLine& commandLine, RunOptions&
   if (commandLine.option('d'))
     calibration.seed =
         settingCount(commandLine, 'd', "calibration seed", 0.0, 4294967295.0, "a whole number from 0 to 4294967295");
+  options.readCalibration = commandLine.option('I');
+  options.calibrationIn = commandLine.optParm('I');
+  options.writeCalibration = commandLine.option('O');
+  options.calibrationOut = commandLine.optParm('O');
 }
 
 }  // namespace
@@ -92,13 +96,15 @@ KESTO::String RunOptions::helpText() {
          "  more:  -h = print this text\n"
          "         -w <file> = write the sum and the count behind the mean sample size to file\n"
          "         -t N = threads to use (default: every CPU the process may use)\n"
-         "         -L = father versus the most likely other relationship, with a calibrated confidence\n"
+         "         -L = father versus the most likely other relationship, with a calibrated probability\n"
          "         -E X = with -L: mistyping rate (0.01)\n"
          "         -P X = with -L: proportion of fathers sampled (0.8); set it for your study\n"
          "         -C N = with -L: calibration pseudo-pairs (2000)\n"
          "         -R X = with -L: recombination rate in cM per Mb (1)\n"
          "         -k X = with -L: pseudocount the population file was converted with (0.01)\n"
          "         -d N = with -L: calibration seed (20231)\n"
+         "         -O <file> = with -L: write the calibration to file\n"
+         "         -I <file> = with -L: read the calibration from file instead of calibrating\n"
          "  with -b: the first file holds children; -f/-l select child records,\n"
          "         -e limits the candidate parent pairs, -m uses sites one candidate lacks;\n"
          "         -n is not offered\n";
@@ -129,7 +135,7 @@ RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warn
   options.relationships = commandLine.option('L');
   if (options.relationships) {
     if (commandLine.option('n'))
-      throw KESTO::String("option -n is not offered with -L: the calibration gives every pair its confidence");
+      throw KESTO::String("option -n is not offered with -L: the calibration gives every pair its probability");
     readRelationshipSettings(commandLine, options);
   } else {
     for (const char* letter = RELATIONSHIP_SETTINGS; *letter; ++letter)

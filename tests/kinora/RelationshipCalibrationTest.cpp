@@ -66,6 +66,12 @@ TEST(ReadObservation, ReadsLandOnGenoprepsPerMilleScale) {
   EXPECT_EQ(direct[0], 981.0f / 1000.0f);
 }
 
+CalibrationThresholds thresholdsOf(const std::vector<PseudoPairOutcome>& outcomes) {
+  std::vector<Outcome> assignments;
+  for (const PseudoPairOutcome& outcome : outcomes) assignments.push_back(Outcome{outcome.stat, outcome.right});
+  return CalibrationThresholds(assignments);
+}
+
 class SmallCalibration : public ::testing::Test {
 protected:
   static constexpr int SITES = 400;
@@ -84,13 +90,15 @@ protected:
     }
     for (const std::vector<int>& d : depths) donors.push_back(d.data());
   }
+  std::vector<RelativeCounts> noRelatives;
   CalibrationThresholds run(unsigned long seed) {
     CalibrationSettings settings;
     settings.pseudoPairs = 60;
     settings.seed = seed;
     RelationshipModel model(0.01);
     KESTO::WorkerPool workers(1);
-    return RelationshipCalibration(model, freqs, positions, donors, 6, settings).run(workers);
+    return thresholdsOf(
+        RelationshipCalibration(model, freqs, positions, donors, 6, noRelatives, settings).run(workers));
   }
 };
 
@@ -119,11 +127,11 @@ TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
   CalibrationSettings settings;
   settings.pseudoPairs = 30;
   RelationshipModel model(0.01);
-  RelationshipCalibration calibration(model, freqs, positions, donors, 6, settings);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, noRelatives, settings);
   auto part = [&](int first, int end) { return calibration.outcomes(first, end); };
-  std::vector<CalibrationThresholds::Outcome> whole = part(0, 30), pieces = part(0, 7);
+  std::vector<PseudoPairOutcome> whole = part(0, 30), pieces = part(0, 7);
   for (auto range : {std::make_pair(7, 8), std::make_pair(8, 30)}) {
-    std::vector<CalibrationThresholds::Outcome> piece = part(range.first, range.second);
+    std::vector<PseudoPairOutcome> piece = part(range.first, range.second);
     pieces.insert(pieces.end(), piece.begin(), piece.end());
   }
   ASSERT_EQ(whole.size(), 30u);
@@ -131,6 +139,9 @@ TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
   for (size_t k = 0; k < whole.size(); ++k) {
     EXPECT_EQ(whole[k].stat, pieces[k].stat) << k;
     EXPECT_EQ(whole[k].right, pieces[k].right) << k;
+    EXPECT_TRUE(whole[k].fatherDeficit == pieces[k].fatherDeficit ||
+                (std::isnan(whole[k].fatherDeficit) && std::isnan(pieces[k].fatherDeficit)))
+        << k;
   }
 }
 
@@ -138,39 +149,42 @@ TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
   CalibrationSettings settings;
   settings.pseudoPairs = 70;
   RelationshipModel model(0.01);
-  RelationshipCalibration calibration(model, freqs, positions, donors, 6, settings);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, noRelatives, settings);
   KESTO::WorkerPool one(1), three(3);
-  CalibrationThresholds single = calibration.run(one), threaded = calibration.run(three);
+  CalibrationThresholds single = thresholdsOf(calibration.run(one)), threaded = thresholdsOf(calibration.run(three));
   ASSERT_EQ(single.getNumAssignments(), 70);
   ASSERT_EQ(threaded.getNumAssignments(), 70);
   expectSameThresholds(single, threaded, {0.95, 0.8, 0.6});
   for (double stat = -20; stat < 40; stat += 0.25) EXPECT_EQ(single.confidence(stat), threaded.confidence(stat));
 }
 
-// Pseudo-pairs of 30 candidates share the pool's values; the figures below
-// were given by scoring every candidate directly, before the sharing.
+// Pseudo-pairs of 30 candidates share the pool's values. The figures below
+// pin the simulation and the scoring as they were when the planting of the
+// study's relatives came in (sharing itself is proven bit-identical to
+// direct scoring by SharedRelationshipScorerTest); they must not depend on
+// the threads.
 TEST_F(SmallCalibration, SharedScoringKeepsTheDirectScoringsThresholds) {
   CalibrationSettings settings;
   settings.pseudoPairs = 200;
   settings.seed = 5;
   RelationshipModel model(0.01);
-  RelationshipCalibration calibration(model, freqs, positions, donors, 30, settings);
-  std::vector<Outcome> outcomes = calibration.outcomes(0, 200);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 30, noRelatives, settings);
+  std::vector<PseudoPairOutcome> outcomes = calibration.outcomes(0, 200);
   double statSum = 0.0;
   int right = 0;
-  for (const Outcome& outcome : outcomes) {
+  for (const PseudoPairOutcome& outcome : outcomes) {
     statSum += outcome.stat;
     right += outcome.right;
   }
-  EXPECT_EQ(statSum, 337.32606184901914);
-  EXPECT_EQ(right, 106);
-  EXPECT_EQ(outcomes[7].stat, 2.7246650623515585);
+  EXPECT_EQ(statSum, 380.77075109766849);
+  EXPECT_EQ(right, 118);
+  EXPECT_EQ(outcomes[7].stat, 0.96073814471325392);
   KESTO::WorkerPool one(1), two(2);
   for (KESTO::WorkerPool* pool : {&one, &two}) {
-    CalibrationThresholds thresholds = calibration.run(*pool);
-    EXPECT_EQ(thresholds.threshold(0.95), 11.544550102522365) << pool->size();
-    EXPECT_EQ(thresholds.threshold(0.8), 11.544550102522365) << pool->size();
-    EXPECT_EQ(thresholds.confidence(5.0), 0.6470588235294118) << pool->size();
+    CalibrationThresholds thresholds = thresholdsOf(calibration.run(*pool));
+    EXPECT_EQ(thresholds.threshold(0.95), 5.7838071260673232) << pool->size();
+    EXPECT_EQ(thresholds.threshold(0.8), 5.3794096359306636) << pool->size();
+    EXPECT_EQ(thresholds.confidence(5.0), 0.75) << pool->size();
   }
 }
 
