@@ -3,6 +3,7 @@
 // ranks the candidates. The test counts how often the best candidate is the
 // true father.
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -266,10 +267,12 @@ TEST_F(EndToEnd, BothParentsRankFirstWithoutKnownMothers) {
 
 namespace {
 
-/** One result line of kinora -L: mother, child, best, ..., call (11 columns). */
+/** One result line of kinora -L: mother, child, best, ..., p_father, call (12 columns). */
 struct RelationshipResult {
   std::string child;
   std::string best;
+  double stat;  ///< min(key, key_margin), or the key without a runner-up
+  double pFather;
   std::string call;
 };
 
@@ -277,25 +280,27 @@ std::vector<RelationshipResult> readRelationshipResults(const std::string& outpu
   std::vector<RelationshipResult> results;
   for (const std::string& line : splitAt(output, '\n')) {
     std::vector<std::string> fields = splitAt(line, '\t');
-    if (fields.size() != 11 || fields[0].empty() || fields[0][0] == '#') continue;
-    results.push_back(RelationshipResult{fields[1], fields[2], fields[10]});
+    if (fields.size() != 12 || fields[0].empty() || fields[0][0] == '#') continue;
+    double key = std::stod(fields[4]);
+    double stat = fields[5] == "NA" ? key : std::min(key, std::stod(fields[5]));
+    results.push_back(RelationshipResult{fields[1], fields[2], stat, std::stod(fields[10]), fields[11]});
   }
   return results;
 }
 
-// Two generations with linked sites at 1x, a fifth of the fathers left out
-// and no eligibility list: every relative of the child is a candidate (full
-// sibs, offspring of children, sons of fathers, grandfathers).
+// Two generations with linked sites at 1x, a fifth of the fathers left out,
+// no eligibility list, and few males, so that each child has several
+// paternal half-sibs among the candidates besides full sibs, offspring of
+// children and grandfathers.
 class RelationshipStudy : public SimulatedStudy {
 protected:
   void SetUp() override {
-    simulate({"--sites",     "5000", "--mothers",     "30", "--males", "30",     "--generations", "2",
-              "--linked",    "1",    "--chromosomes", "10", "--gap",   "200000", "--depth",       "1",
-              "--unsampled", "0.2",  "--seed",        "2"});
+    simulate({"--sites",       "5000", "--mothers", "30",     "--males", "6", "--generations", "2",   "--linked", "1",
+              "--chromosomes", "10",   "--gap",     "200000", "--depth", "1", "--unsampled",   "0.2", "--seed",   "5"});
   }
 };
 
-TEST_F(RelationshipStudy, FatherFirstAbsentFathersUncalledStrictCallsRight) {
+TEST_F(RelationshipStudy, StrictCallsRightAndProbabilityMonotoneWithManyHalfSibs) {
   std::vector<RelationshipResult> results =
       readRelationshipResults(run({KINORA_PATH, "-L", "-C", "300", "pairs.txt", "population.txt"}));
   ASSERT_EQ(results.size(), truth.size());
@@ -318,12 +323,17 @@ TEST_F(RelationshipStudy, FatherFirstAbsentFathersUncalledStrictCallsRight) {
   std::cout << "-L: true father first in " << first << " of " << sampled << " pairs whose father is sampled; "
             << uncalled << " of " << unsampled << " pairs without a sampled father called none; " << strictRight
             << " of " << strict << " strict calls name the true father" << std::endl;
-  ASSERT_GE(sampled, 20);
+  ASSERT_GE(sampled, 25);
   ASSERT_GE(unsampled, 5);
   ASSERT_GE(strict, 20);
   EXPECT_GE(first, 0.9 * sampled);
-  EXPECT_GE(uncalled, 0.9 * unsampled);
+  EXPECT_GE(uncalled, 0.8 * unsampled);
   EXPECT_GE(strictRight, 0.95 * strict);
+
+  std::sort(results.begin(), results.end(),
+            [](const RelationshipResult& x, const RelationshipResult& y) { return x.stat < y.stat; });
+  for (size_t k = 1; k < results.size(); ++k)
+    EXPECT_LE(results[k - 1].pFather, results[k].pFather) << results[k - 1].child << " " << results[k].child;
 }
 
 }  // namespace
