@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kinora/CalibrationThresholds.h"
 #include "kinora/LinkedTransmission.h"
+#include "kinora/PseudoPairSimulator.h"
 #include "kinora/ReadObservation.h"
 #include "kinora/RelationshipCalibration.h"
 
@@ -72,6 +74,17 @@ CalibrationThresholds thresholdsOf(const std::vector<PseudoPairOutcome>& outcome
   return CalibrationThresholds(assignments);
 }
 
+struct GeneratorRelease {
+  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+};
+typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
+
+Generator makeTestGenerator(unsigned long seed) {
+  Generator generator(gsl_rng_alloc(gsl_rng_mt19937));
+  gsl_rng_set(generator.get(), seed);
+  return generator;
+}
+
 class SmallCalibration : public ::testing::Test {
 protected:
   static constexpr int SITES = 400;
@@ -121,6 +134,38 @@ TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
     differs = differs || first.confidence(stat) != other.confidence(stat);
   }
   EXPECT_TRUE(differs);
+}
+
+// A pseudo-pair plants as many relatives as the real pair it draws shows,
+// up to the limits, and no more than the candidate set holds.
+TEST_F(SmallCalibration, PlantsTheRelativesOfTheStudysPairs) {
+  LinkedTransmission transmission(positions, 1.0);
+  ReadObservation observation(0.01, 0.01f);
+  PseudoPairSimulator simulator(freqs, transmission, observation, donors);
+  Generator generator = makeTestGenerator(9);
+  struct Case {
+    RelativeCounts study;
+    double proportionSampled;
+    int maxRelatives;
+    int sons;
+    int fewest;  // father, sons, full sibs and offspring as counted
+    int most;    // and every relative left to chance
+  } cases[] = {
+      {{5, 2, 1}, 1.0, 100, 5, 1 + 5 + 2 + 1, 1 + 5 + 2 + 1 + 3},
+      {{12, 7, 9}, 1.0, 100, 8, 1 + 8 + 3 + 3, 1 + 8 + 3 + 3 + 3},
+      {{0, 0, 0}, 0.0, 100, 0, 0, 2 + 3},
+      {{5, 2, 1}, 1.0, 3, 2, 3, 3},
+  };
+  for (const Case& c : cases) {
+    for (int draw = 0; draw < 20; ++draw) {
+      PseudoPair pair;
+      simulator.simulate(c.proportionSampled, c.study, c.maxRelatives, generator.get(), pair);
+      EXPECT_EQ(pair.fatherPresent, c.proportionSampled == 1.0);
+      EXPECT_EQ(pair.plantedSons, c.sons);
+      EXPECT_GE(static_cast<int>(pair.relatives.size()), c.fewest);
+      EXPECT_LE(static_cast<int>(pair.relatives.size()), c.most);
+    }
+  }
 }
 
 TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
