@@ -135,16 +135,6 @@ std::vector<IsotonicProbability::Block> readBlocks(const Fields& fields) {
   return blocks;
 }
 
-SampledShareEstimate readShare(const Fields& fields) {
-  std::vector<double> edges = fields.reals("share-edges"), with = fields.reals("share-with"),
-                      without = fields.reals("share-without");
-  bool consistent = with.size() == without.size() && (with.empty() ? edges.empty() : edges.size() + 1 == with.size());
-  for (size_t b = 1; b < edges.size(); ++b) consistent = consistent && edges[b - 1] < edges[b];
-  for (size_t b = 0; b < with.size(); ++b) consistent = consistent && with[b] > 0.0 && without[b] > 0.0;
-  if (!consistent) throw fields.malformed("its share lines do not fit together");
-  return SampledShareEstimate(edges, with, without);
-}
-
 }  // namespace
 
 std::string CalibrationFile::hash(const std::string& text) {
@@ -194,11 +184,9 @@ void CalibrationFile::write(const KESTO::String& fileName, const Identity& ident
   out << "relaxed\t" << number(summary.relaxed) << '\n';
   out << "veto\t" << number(summary.veto) << '\n';
   out << "sons\t" << number(summary.meanPlantedSons) << '\n';
+  out << "sampled-estimate\t" << number(summary.sampledShare) << '\n';
   for (const IsotonicProbability::Block& block : summary.probability.getBlocks())
     out << "block" << numbers({block.lower, block.upper, block.total, block.weight}) << '\n';
-  out << "share-edges" << numbers(summary.share.getEdges()) << '\n';
-  out << "share-with" << numbers(summary.share.getWithFather()) << '\n';
-  out << "share-without" << numbers(summary.share.getWithoutFather()) << '\n';
   out.close();
   if (!out) throw KESTO::fileError(KESTO::FileAction::Write, fileName, errno);
 }
@@ -225,7 +213,7 @@ CalibrationSummary CalibrationFile::read(const KESTO::String& fileName, const Id
   summary.relaxed = fields.real("relaxed");
   summary.veto = fields.real("veto");
   summary.meanPlantedSons = fields.real("sons");
+  summary.sampledShare = fields.real("sampled-estimate");
   summary.probability = IsotonicProbability(readBlocks(fields));
-  summary.share = readShare(fields);
   return summary;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kinora/CalibrationThresholds.h"
+#include "kinora/SampledShareEstimate.h"
 
 namespace {
 
@@ -18,9 +19,14 @@ double lowQuantile(std::vector<double> values, double q) {
 }  // namespace
 
 CalibrationSummary::CalibrationSummary()
-    : strict(std::nan("")), relaxed(std::nan("")), veto(std::nan("")), meanPlantedSons(std::nan("")) {}
+    : strict(std::nan("")),
+      relaxed(std::nan("")),
+      veto(std::nan("")),
+      meanPlantedSons(std::nan("")),
+      sampledShare(std::nan("")) {}
 
-CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount)
+CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
+                                       const std::vector<double>& realStats)
     : CalibrationSummary() {
   this->candidateCount = candidateCount;
   std::vector<CalibrationThresholds::Outcome> assignments;
@@ -41,7 +47,7 @@ CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& out
   double probable = probability.smallestPositiveReaching(stats, RELAXED_PROBABILITY);
   relaxed = std::isnan(strict) ? probable : std::isnan(probable) ? strict : std::min(strict, probable);
   veto = lowQuantile(fatherDeficits, VETO_QUANTILE);
-  share = SampledShareEstimate(stats, fatherPresent);
+  sampledShare = SampledShareEstimate(stats, fatherPresent).estimate(realStats);
 }
 
 const char* CalibrationSummary::call(double stat, double deficit) const {

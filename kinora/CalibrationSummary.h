@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "kinora/IsotonicProbability.h"
-#include "kinora/SampledShareEstimate.h"
 
 /** What the calibration learns from one scored pseudo-pair. */
 struct PseudoPairOutcome {
@@ -18,9 +17,11 @@ struct PseudoPairOutcome {
 /**
  * Everything the relationship mode takes from its calibration: the
  * thresholds of the calls, the veto on the window deficit, the per-pair
- * probability that the best candidate is the father, and the laws of the
- * statistic with and without the father behind the sampled-share estimate.
- * Made from the pseudo-pairs' outcomes or read back from a calibration file.
+ * probability that the best candidate is the father, and the share of the
+ * study's fathers that looks sampled (a diagnostic). Made from the
+ * pseudo-pairs' outcomes and the real pairs' statistics, or read back from a
+ * calibration file, so that every run reusing the file prints the same
+ * header.
  */
 struct CalibrationSummary {
   static constexpr double STRICT_PRECISION = 0.95;  ///< cumulative precision of the strict calls
@@ -32,11 +33,13 @@ struct CalibrationSummary {
   double relaxed;  ///< NaN: no pair is called relaxed
   double veto;     ///< NaN: no veto
   double meanPlantedSons;
+  double sampledShare;  ///< estimated from the real statistics; NaN without them
   IsotonicProbability probability;
-  SampledShareEstimate share;
 
   CalibrationSummary();
-  CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount);
+  /** @param realStats the statistics of the real pairs the calibration was made for */
+  CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
+                     const std::vector<double>& realStats);
 
   /** @return p_father of a pair's statistic. */
   double pFather(double stat) const { return probability.probability(stat); }

@@ -19,14 +19,13 @@ RelationshipMode::RelationshipMode(Application& application, KinReader& reader)
     : application(application),
       reader(reader),
       model(application.getOptions().mistypingRate),
-      scorer(model, altFreqs),
-      sampledShare(std::nan("")) {}
+      scorer(model, altFreqs) {}
 
 void RelationshipMode::run(std::ostream& out) {
   estimateFrequencies();
   scorePairs();
   calibrate();
-  estimateSampledShare();
+  warnOfLowSampledShare();
   writeHeader(out);
   for (const ScoredPair& pair : scoredPairs) {
     writeResultLine(pair, out);
@@ -126,15 +125,15 @@ void RelationshipMode::calibrate() {
                                        options.calibration);
     ProgressLine line;
     CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
-    calibration = CalibrationSummary(simulation.run(application.workers(), &progress), candidateCount);
+    std::vector<double> realStats;
+    for (const ScoredPair& pair : scoredPairs) realStats.push_back(pair.stat);
+    calibration = CalibrationSummary(simulation.run(application.workers(), &progress), candidateCount, realStats);
   }
   if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
 }
 
-void RelationshipMode::estimateSampledShare() {
-  std::vector<double> stats;
-  for (const ScoredPair& pair : scoredPairs) stats.push_back(pair.stat);
-  sampledShare = calibration.share.estimate(stats);
+void RelationshipMode::warnOfLowSampledShare() const {
+  const double sampledShare = calibration.sampledShare;
   const double proportionSampled = application.getOptions().calibration.proportionSampled;
   if (sampledShare < proportionSampled - LOW_SHARE_MARGIN)
     std::cerr << "kinora: warning: the study's statistics suggest that about " << sampledShare
@@ -147,8 +146,8 @@ void RelationshipMode::writeHeader(std::ostream& out) const {
   out << "#thresholds\tstrict\t" << NumberOrNA{calibration.strict} << "\trelaxed\t" << NumberOrNA{calibration.relaxed}
       << "\tveto\t" << NumberOrNA{calibration.veto} << "\tpseudo-pairs\t" << settings.pseudoPairs << "\tcandidates\t"
       << calibration.candidateCount << "\tsampled\t" << settings.proportionSampled << "\tmean_sons\t"
-      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{sampledShare} << "\tseed\t"
-      << settings.seed << '\n';
+      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
+      << "\tseed\t" << settings.seed << '\n';
   out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall"
       << std::endl;
 }

@@ -43,7 +43,7 @@ private:
   /** @return the mean number of usable candidates of the scored pairs, rounded; 0 without pairs. */
   int meanCandidateCount() const;
   void calibrate();
-  void estimateSampledShare();
+  void warnOfLowSampledShare() const;
   void writeHeader(std::ostream& out) const;
   void writeResultLine(const ScoredPair& pair, std::ostream& out) const;
   void writeCandidateLines(const ScoredPair& pair, std::ostream& out) const;
@@ -60,7 +60,6 @@ private:
   std::unique_ptr<SharedRelationshipScorer> sharedScorer;
   std::vector<ScoredPair> scoredPairs;
   CalibrationSummary calibration;
-  double sampledShare;
 };
 
 #endif

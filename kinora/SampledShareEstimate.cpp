@@ -21,10 +21,6 @@ SampledShareEstimate::SampledShareEstimate(const std::vector<double>& stats, con
   }
 }
 
-SampledShareEstimate::SampledShareEstimate(const std::vector<double>& edges, const std::vector<double>& withFather,
-                                           const std::vector<double>& withoutFather)
-    : edges(edges), withFather(withFather), withoutFather(withoutFather) {}
-
 int SampledShareEstimate::binOf(double stat) const {
   // A bin holds the statistics up to its upper edge, inclusive.
   return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), stat) - edges.begin());

@@ -19,17 +19,9 @@ public:
 
   /** The pseudo-pairs' statistics and whether each had its father; NaN statistics are left out. */
   SampledShareEstimate(const std::vector<double>& stats, const std::vector<bool>& fatherPresent);
-  /** Histograms written out before: upper bin edges (the last bin is open) and the counts. */
-  SampledShareEstimate(const std::vector<double>& edges, const std::vector<double>& withFather,
-                       const std::vector<double>& withoutFather);
-  SampledShareEstimate() = default;
 
   /** @return the estimated share; NaN without bins or without a real statistic. */
   double estimate(const std::vector<double>& realStats) const;
-
-  const std::vector<double>& getEdges() const { return edges; }
-  const std::vector<double>& getWithFather() const { return withFather; }
-  const std::vector<double>& getWithoutFather() const { return withoutFather; }
 
 private:
   int binOf(double stat) const;

@@ -217,7 +217,7 @@ TEST(SampledShareEstimate, RecoversTheMixingProportion) {
   for (int i = 0; i < 300; ++i) real.push_back((i % 10 < 7 ? 20.0 : -10.0) + noise(generator));
   EXPECT_NEAR(estimate.estimate(real), 0.7, 0.02);
   EXPECT_TRUE(std::isnan(estimate.estimate({})));
-  EXPECT_TRUE(std::isnan(SampledShareEstimate({}, {}).estimate(real)));
+  EXPECT_TRUE(std::isnan(SampledShareEstimate(std::vector<double>(), std::vector<bool>()).estimate(real)));
 }
 
 TEST(CalibrationSummary, ThresholdsVetoAndCalls) {
@@ -226,9 +226,10 @@ TEST(CalibrationSummary, ThresholdsVetoAndCalls) {
   std::vector<PseudoPairOutcome> outcomes;
   for (int i = 1; i <= 100; ++i) outcomes.push_back(PseudoPairOutcome{double(i), i > 10, true, -double(i), 2});
   for (int i = 0; i < 50; ++i) outcomes.push_back(PseudoPairOutcome{-5.0 + i % 10, false, false, std::nan(""), 0});
-  CalibrationSummary summary(outcomes, 12);
+  CalibrationSummary summary(outcomes, 12, {50, 60, -3});
   EXPECT_EQ(summary.candidateCount, 12);
   EXPECT_DOUBLE_EQ(summary.meanPlantedSons, 200.0 / 150);
+  EXPECT_NEAR(summary.sampledShare, 2.0 / 3, 0.1);
   EXPECT_EQ(summary.veto, -99.0);  // the deficit of rank floor(0.01 x 100) from the lowest
   EXPECT_EQ(summary.strict, 7.0);  // 90 right of the 94 at 7 or above
   // p_father reaches 0.8 at 11 only, above the strict threshold.
