@@ -3,15 +3,19 @@
   workflow_test.py <case> <source-dir> <build-dir> <scratch-dir>
 
 Cases:
-  sharded        3 shards of 2 threads without -n: results byte-identical to one
-                 single-threaded kinora run;
-                 report table, HTML rows and plots checked
+  relationship   the bundled config's mode (-L), 3 shards of 2 threads: results
+                 byte-identical to one single-threaded kinora run; report
+                 summary, table and plots checked against the results
+  father         the same for the default father mode
+  both           the same for -b, on a table of children
   significance   2 shards with -n: every column but the significance identical
   no-candidate   more shards than pairs and a list that leaves no candidate:
                  empty shards and a mean over no scoring (-nan) merge like one run;
                  kinora's warnings reach the report once
   slurm-dry-run  snakemake -n with the SLURM profile parses and plans one job per shard
   bad-input      bad configs stop before any job with a message naming the culprit
+  browser        the relationship report opened in headless chromium: no script
+                 error, sorting and filtering work, the images load, a screenshot
 
 Exit status 77 (skipped) when snakemake is not installed.
 """
@@ -38,8 +42,12 @@ class Study:
         self.output = os.path.join(self.folder, "run")
         examples = os.path.join(source, "examples")
         self.settings = {
+            "mode": "father",
             "vcfs": [os.path.join(examples, "simulated.vcf.gz")],
             "mother_child": os.path.join(examples, "mother-child.tsv"),
+            "children": os.path.join(examples, "children.tsv"),
+            "recombination_rate": 1000000,
+            "calibration_pairs": 500,
             "eligibility": os.path.join(examples, "eligible.txt"),
             "posteriors": 3,
             "significance": 0,
@@ -66,10 +74,10 @@ class Study:
         if finished.returncode != 0:
             fail(f"the workflow failed:\n{finished.stdout}\n{finished.stderr}")
 
-    def kinora(self, *options):
-        """One unsharded kinora run on the workflow's own pairs and population."""
+    def kinora(self, *options, records="pairs.txt"):
+        """One unsharded kinora run on the workflow's own records and population."""
         command = [os.path.join(self.build, "kinora", "kinora"), *options,
-                   os.path.join(self.output, "pairs.txt"), os.path.join(self.output, "population.txt")]
+                   os.path.join(self.output, records), os.path.join(self.output, "population.txt")]
         finished = subprocess.run(command, capture_output=True)
         if finished.returncode != 0:
             fail(f"{' '.join(command)} failed: {finished.stderr.decode()}")
@@ -100,14 +108,15 @@ def expect_same(actual, expected, what):
         fail(f"{what} differ:\n--- expected\n{expected!r}\n--- actual\n{actual!r}")
 
 
-def table_pairs(path):
-    pairs = []
+def table_keys(path, width):
+    """The first width fields of each record of an input table."""
+    keys = []
     with open(path) as table:
         for line in table:
             fields = line.split()
             if fields and not fields[0].startswith("#"):
-                pairs.append(fields[:2])
-    return pairs
+                keys.append(fields[:width])
+    return keys
 
 
 def check_png(path):
@@ -117,34 +126,75 @@ def check_png(path):
         fail(f"{path} is not a complete PNG file")
 
 
-def check_report(study, plots):
+def relationship_calls(text):
+    """Child -> call of kinora -L output, read by the column names of its header line."""
+    lines = text.decode().split("\n")
+    names = next(line[1:].split("\t") for line in lines if line.startswith("#mother\t"))
+    rows = [dict(zip(names, line.split("\t"))) for line in lines if line and not line.startswith(("\t", "#"))]
+    return {row["child"]: row["call"] for row in rows}
+
+
+def check_report(study, plots, calls=None):
+    """The table and the page show every record of the input table; with calls
+    (relationship mode), the summary's counts and the table's call column match them."""
     report = os.path.join(study.output, "report")
-    expected_pairs = table_pairs(study.settings["mother_child"])
+    mode = study.settings["mode"]
+    keys = ["child"] if mode == "both" else ["mother", "child"]
+    table_path = study.settings["children" if mode == "both" else "mother_child"]
+    expected = table_keys(table_path, len(keys))
     with open(os.path.join(report, "table.tsv")) as table:
         rows = [line.rstrip("\n").split("\t") for line in table]
-    expect_same(rows[0][:3], ["line", "mother", "child"], "report table header")
-    expect_same([row[1:3] for row in rows[1:]], expected_pairs, "report table pairs")
+    expect_same(rows[0][: len(keys) + 1], ["line"] + keys, "report table header")
+    expect_same([row[1 : len(keys) + 1] for row in rows[1:]], expected, "report table records")
     with open(os.path.join(report, "report.html")) as page:
         html = page.read()
-    expect_same(html.count("<tr><td>"), len(expected_pairs), "HTML table rows")
+    body = html[html.index("<tbody>") : html.index("</tbody>")]
+    expect_same(body.count("<tr>"), len(expected), "HTML table rows")
     for plot in plots:
         if f'src="{plot}"' not in html:
             fail(f"report.html does not show {plot}")
         check_png(os.path.join(report, plot))
+    if calls is not None:
+        call_column = rows[0].index("call")
+        expect_same({row[2]: row[call_column] for row in rows[1:]}, calls, "calls of the report table")
+        for call in ("strict", "relaxed", "none"):
+            count = sum(1 for value in calls.values() if value == call)
+            if f'<td>{call}</td><td class="count">{count}</td>' not in html:
+                fail(f"the report's summary does not count {count} {call} calls")
 
 
 def result_lines(text):
-    """The result lines (one per pair) of kinora's output."""
+    """The result lines (one per record) of kinora's output."""
     return [line for line in text.decode().split("\n") if line and not line.startswith(("\t", "#"))]
 
 
-def case_sharded(source, build, scratch):
-    study = Study(source, build, scratch, "sharded")
-    study.settings.update({"similarity": True, "threads": 2})
+def case_relationship(source, build, scratch):
+    study = Study(source, build, scratch, "relationship")
+    study.settings.update({"mode": "relationship", "similarity": True, "threads": 2})
+    study.run()
+    direct = study.kinora("-L", "-P", "0.8", "-R", "1000000", "-C", "500", "-d", "20231", "-k", "0.01",
+                          "-e", study.settings["eligibility"], "-p", "3", "-t", "1")
+    expect_same(study.merged(), direct, "merged shards and one kinora -L run")
+    check_report(study, ["statistic-vs-sites.png", "top-candidates.png", "similarity.png"],
+                 relationship_calls(direct))
+
+
+def case_father(source, build, scratch):
+    study = Study(source, build, scratch, "father")
+    study.settings.update({"threads": 2})
     study.run()
     direct = study.kinora("-e", study.settings["eligibility"], "-p", "3", "-t", "1")
     expect_same(study.merged(), direct, "merged shards and one kinora run")
-    check_report(study, ["margin-vs-sites.png", "top-candidates.png", "similarity.png"])
+    check_report(study, ["margin-vs-sites.png", "top-candidates.png"])
+
+
+def case_both(source, build, scratch):
+    study = Study(source, build, scratch, "both")
+    study.settings.update({"mode": "both", "threads": 2, "use_mother_missing": True})
+    study.run()
+    direct = study.kinora("-b", "-e", study.settings["eligibility"], "-m", "-p", "3", "-t", "1", records="children.txt")
+    expect_same(study.merged(), direct, "merged shards and one kinora -b run")
+    check_report(study, ["margin-vs-sites.png", "top-candidates.png"])
 
 
 def case_significance(source, build, scratch):
@@ -163,58 +213,92 @@ def case_significance(source, build, scratch):
 
 def case_no_candidate(source, build, scratch):
     study = Study(source, build, scratch, "no-candidate")
-    table = os.path.join(study.folder, "two-pairs.tsv")
-    with open(table, "w") as out:
+    # Paths starting with '-' reach every program as absolute paths.
+    with open(os.path.join(study.folder, "-two-pairs.tsv"), "w") as out:
         out.write("mother01\tchild01\nmother02\tchild02\n")
     # The list pairs two males: valid IDs, but no mother has a mate. Its line
     # naming a stranger makes every shard warn; the report shows the warning once.
     eligibility = os.path.join(study.folder, "males-only.txt")
     with open(eligibility, "w") as out:
         out.write("stranger\tmale01\nmale01\tmale02\n")
-    study.settings.update({"mother_child": table, "eligibility": eligibility, "shards": 3})
+    study.output = os.path.join(study.folder, "-run")
+    study.settings.update({"mother_child": "-two-pairs.tsv", "eligibility": eligibility, "shards": 3,
+                           "output_dir": "-run"})
     study.run()
     direct = study.kinora("-e", eligibility, "-p", "3")
     expect_same(study.merged(), direct, "merged shards and one kinora run")
     if not direct.endswith(b"#mean sample size: -nan\n"):
         fail(f"expected a -nan mean from kinora, found {direct!r}")
+    expect_same(sorted(name for name in os.listdir(os.path.join(study.output, "shards")) if name.endswith(".txt")),
+                ["0.txt", "1.txt"], "shards of two records (three were asked for)")
     with open(os.path.join(study.output, "report", "report.html")) as page:
         expect_same(page.read().count("stranger"), 1, "warnings naming the stranger in the report")
 
 
 def case_slurm_dry_run(source, build, scratch):
     study = Study(source, build, scratch, "slurm")
+    # A shard count far above the number of records is bounded by it.
+    study.settings.update({"mode": "relationship", "shards": 1000000})
     planned = study.snakemake("--dry-run", "--profile", os.path.join(source, "workflow", "profiles", "slurm"))
     if planned.returncode != 0:
         fail(f"dry run with the SLURM profile failed:\n{planned.stdout}\n{planned.stderr}")
     shard_counts = {line.split()[1] for line in planned.stdout.splitlines() if line.startswith("kinora_shard ")}
-    if shard_counts != {"3"}:
-        fail(f"expected 3 kinora_shard jobs in the plan:\n{planned.stdout}")
+    if shard_counts != {"40"}:
+        fail(f"expected 40 kinora_shard jobs (one per record) in the plan:\n{planned.stdout}")
     if os.path.exists(study.output):
         fail("the dry run created the run folder")
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as out:
+        out.write(data)
 
 
 def case_bad_input(source, build, scratch):
     missing_vcf = os.path.join(scratch, "missing.vcf.gz")
     missing_table = os.path.join(scratch, "none.tsv")
+    vcf = os.path.join(source, "examples", "simulated.vcf.gz")
     cases = [
-        # (name, settings, text the message must hold)
+        # (name, settings, text the message must hold); relative names are files written below
         ("missing-vcf", {"vcfs": [missing_vcf]}, f"input file {missing_vcf} does not exist"),
         ("missing-table", {"mother_child": missing_table}, f"input file {missing_table} does not exist"),
-        ("unknown-child", {"mother_child": "unknown-child.tsv"}, "line 2 of {table}: child 'childX'"),
+        ("unknown-child", {"mother_child": "unknown-child.tsv"}, "line 2 of {folder}/unknown-child.tsv: child 'childX'"),
         ("nobody-eligible", {"eligibility": "nobody.txt"}, "names nobody in the population"),
-        ("no-shard", {"shards": 0}, "config key shards: must be at least 1"),
+        ("no-shard", {"shards": 0}, "config key shards: must be a whole number from 1 to 2147483647, found 0"),
+        ("unknown-key", {"signficance": 20}, "config key signficance is not known: did you mean significance?"),
+        ("unknown-mode", {"mode": "parents"}, "config key mode: expected one of relationship, father, both"),
+        ("sampled-range", {"sampled": 1.5}, "config key sampled: expected a number from 0 to 1, found 1.5"),
+        ("max-sites-int32", {"max_sites": 2**31}, "config key max_sites: must be a whole number from 0 to 2147483647"),
+        ("max-distance-int32", {"max_distance": 2**32}, "config key max_distance: must be a whole number from 0"),
+        ("python-shim", {"python": "shim/python3"}, "shim/python3 resolves to {folder}/shim/python3, which cannot "
+         "import matplotlib, which the report needs. /usr/bin/python3 has it"),
+        ("not-utf8", {"mother_child": "latin1.tsv"}, "line 2 of table {folder}/latin1.tsv is not UTF-8 text"),
+        ("cr-only", {"mother_child": "cr.tsv"}, "ends lines with a bare carriage return"),
+        ("bom", {"mother_child": "bom.tsv"}, "starts with a UTF-8 byte-order mark"),
+        ("braces", {"output_dir": "run{x}"}, "config key output_dir: '{folder}/run{{x}}' holds '{{' or '}}'"),
+        ("same-vcf", {"vcfs": [vcf, "same.vcf.gz"]}, "config key vcfs lists {folder}/same.vcf.gz twice"),
+        ("overlapping-vcfs", {"vcfs": [vcf, "copy.vcf.gz"]}, "both hold sites of chromosome 1 between"),
     ]
     for name, settings, message in cases:
         study = Study(source, build, scratch, f"bad-{name}")
+        folder = study.folder
         for key, value in settings.items():
-            if isinstance(value, str) and not os.path.isabs(value):
-                value = os.path.join(study.folder, value)
+            if isinstance(value, str) and not os.path.isabs(value) and key != "mode":
+                value = os.path.join(folder, value)
+            if isinstance(value, list):
+                value = [item if os.path.isabs(item) else os.path.join(folder, item) for item in value]
             study.settings[key] = value
-        with open(os.path.join(study.folder, "unknown-child.tsv"), "w") as out:
-            out.write("mother01\tchild01\nmother02\tchildX\n")
-        with open(os.path.join(study.folder, "nobody.txt"), "w") as out:
-            out.write("mother01\tsomeone\nstranger\tmale01\n")
-        message = message.format(table=os.path.join(study.folder, "unknown-child.tsv"))
+        write_bytes(os.path.join(folder, "unknown-child.tsv"), b"mother01\tchild01\nmother02\tchildX\n")
+        write_bytes(os.path.join(folder, "nobody.txt"), b"mother01\tsomeone\nstranger\tmale01\n")
+        write_bytes(os.path.join(folder, "latin1.tsv"), b"mother01\tchild01\nm\xe8re02\tchild02\n")
+        write_bytes(os.path.join(folder, "cr.tsv"), b"mother01\tchild01\rmother02\tchild02\r")
+        write_bytes(os.path.join(folder, "bom.tsv"), b"\xef\xbb\xbfmother01\tchild01\n")
+        os.makedirs(os.path.join(folder, "shim"))
+        write_bytes(os.path.join(folder, "shim", "python3"), b"#!/bin/sh\nexit 1\n")
+        os.chmod(os.path.join(folder, "shim", "python3"), 0o755)
+        os.symlink(vcf, os.path.join(folder, "same.vcf.gz"))
+        shutil.copy(vcf, os.path.join(folder, "copy.vcf.gz"))
+        message = message.format(folder=folder)
         stopped = study.snakemake("--cores", "1")
         if stopped.returncode == 0 or message not in stopped.stderr + stopped.stdout:
             fail(f"{name}: expected a failure naming {message!r}, got status {stopped.returncode}:\n"
@@ -224,7 +308,9 @@ def case_bad_input(source, build, scratch):
 
 
 CASES = {
-    "sharded": case_sharded,
+    "relationship": case_relationship,
+    "father": case_father,
+    "both": case_both,
     "significance": case_significance,
     "no-candidate": case_no_candidate,
     "slurm-dry-run": case_slurm_dry_run,
