@@ -20,8 +20,11 @@ Cases:
 Exit status 77 (skipped) when snakemake is not installed.
 """
 
+import json
 import os
+import re
 import shutil
+import tempfile
 import subprocess
 import sys
 
@@ -150,6 +153,13 @@ def check_report(study, plots, calls=None):
         html = page.read()
     body = html[html.index("<tbody>") : html.index("</tbody>")]
     expect_same(body.count("<tr>"), len(expected), "HTML table rows")
+    # Every number of the page's table is shown with at most 3 significant figures.
+    for full, shown in re.findall(r'<td class="num" data-value="([^"]*)">([^<]*)</td>', body):
+        if full != "NA" and float(full) != int(float(full)) and shown != "%.3g" % float(full):
+            fail(f"the table shows {full} as {shown}")
+    for plain in re.findall(r"<td(?: class=\"\w+\")?>([^<]*)</td>", body):
+        if re.fullmatch(r"-?[0-9.]+(e[-+]?[0-9]+)?", plain):
+            fail(f"the table shows the number {plain} as text, not right-aligned with 3 significant figures")
     for plot in plots:
         if f'src="{plot}"' not in html:
             fail(f"report.html does not show {plot}")
@@ -307,6 +317,95 @@ def case_bad_input(source, build, scratch):
             fail(f"{name}: a job ran before the bad input was reported")
 
 
+# Runs in the report before its own script: records script errors and, once
+# the page has loaded, sorts by the key column twice, filters for "strict" and
+# checks the images, then writes what it saw into the page as JSON.
+BROWSER_HARNESS = """<script>
+window.seenErrors = [];
+window.addEventListener('error', function (event) { window.seenErrors.push(String(event.message)); });
+window.addEventListener('load', function () {
+  var seen = {errors: window.seenErrors, images: [], sorts: []};
+  try {
+    Array.prototype.forEach.call(document.images, function (image) {
+      seen.images.push({src: image.getAttribute('src'), loaded: image.complete && image.naturalWidth > 0});
+    });
+    var table = document.getElementById('results');
+    var names = Array.prototype.map.call(table.tHead.rows[0].cells, function (cell) { return cell.textContent; });
+    var child = names.indexOf('child'), key = names.indexOf('key');
+    for (var click = 0; click < 2; click++) {
+      table.tHead.rows[0].cells[key].click();
+      seen.sorts.push(Array.prototype.map.call(table.tBodies[0].rows, function (row) {
+        return [row.cells[child].textContent, parseFloat(row.cells[key].getAttribute('data-value'))];
+      }));
+    }
+    var filter = document.getElementById('filter');
+    filter.value = 'strict';
+    filter.dispatchEvent(new Event('input'));
+    seen.visible = Array.prototype.filter.call(table.tBodies[0].rows, function (row) {
+      return row.style.display !== 'none';
+    }).map(function (row) { return row.cells[child].textContent; });
+    seen.shown = document.getElementById('shown').textContent;
+  } catch (error) {
+    seen.errors.push('harness: ' + error);
+  }
+  var out = document.createElement('pre');
+  out.id = 'browser-test';
+  out.textContent = JSON.stringify(seen);
+  document.body.appendChild(out);
+});
+</script>"""
+CHROMIUM_OPTIONS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                    "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+
+
+def chromium(*arguments):
+    with tempfile.TemporaryDirectory() as profile:
+        command = ["chromium", *CHROMIUM_OPTIONS, f"--user-data-dir={profile}", *arguments]
+        finished = subprocess.run(command, capture_output=True, text=True, timeout=120)
+    if finished.returncode != 0:
+        fail(f"{' '.join(command)} failed:\n{finished.stderr}")
+    return finished.stdout
+
+
+def case_browser(source, build, scratch):
+    if shutil.which("chromium") is None:
+        print("chromium is not installed (tools/install-deps.sh installs it): skipped")
+        sys.exit(SKIPPED)
+    study = Study(source, build, scratch, "browser")
+    study.settings.update({"mode": "relationship", "similarity": True})
+    study.run()
+    report = os.path.join(study.output, "report")
+    calls = relationship_calls(study.merged())
+    # The harness goes into a copy beside the report, so that the images resolve alike.
+    with open(os.path.join(report, "report.html")) as page:
+        html = page.read()
+    probe = os.path.join(report, "browser-test.html")
+    with open(probe, "w") as out:
+        out.write(html.replace("<head>", "<head>" + BROWSER_HARNESS, 1))
+    dom = chromium("--virtual-time-budget=10000", "--dump-dom", "file://" + probe)
+    found = re.search(r'<pre id="browser-test">(.*?)</pre>', dom, re.S)
+    if not found:
+        fail(f"the harness wrote no result into the page:\n{dom[-2000:]}")
+    seen = json.loads(found.group(1).replace("&quot;", '"').replace("&amp;", "&"))
+    expect_same(seen["errors"], [], "script errors")
+    expect_same(sorted(image["src"] for image in seen["images"] if image["loaded"]),
+                ["similarity.png", "statistic-vs-sites.png", "top-candidates.png"], "images loaded")
+    ascending, descending = seen["sorts"]
+    keys = [value for _, value in ascending]
+    expect_same(keys, sorted(keys), "key column after one click")
+    expect_same([child for child, _ in descending], [child for child, _ in reversed(ascending)],
+                "rows after a second click")
+    expect_same(len({child for child, _ in ascending}), len(calls), "rows after sorting")
+    strict = sorted(child for child, call in calls.items() if call == "strict")
+    expect_same(sorted(seen["visible"]), strict, "rows shown by the filter 'strict'")
+    expect_same(seen["shown"], str(len(strict)), "count of the rows shown")
+    screenshot = os.path.join(study.folder, "report.png")
+    chromium("--window-size=1200,2400", f"--screenshot={screenshot}", "file://" + os.path.join(report, "report.html"))
+    check_png(screenshot)
+    print(f"browser: {len(calls)} rows, {len(strict)} shown by the filter, {len(seen['images'])} images loaded, "
+          f"screenshot {os.path.getsize(screenshot)} bytes")
+
+
 CASES = {
     "relationship": case_relationship,
     "father": case_father,
@@ -315,6 +414,7 @@ CASES = {
     "no-candidate": case_no_candidate,
     "slurm-dry-run": case_slurm_dry_run,
     "bad-input": case_bad_input,
+    "browser": case_browser,
 }
 
 

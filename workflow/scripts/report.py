@@ -196,7 +196,7 @@ def joined_table(results, table_path):
             )
         padded = fields + [""] * (width - len(fields))
         joined.append([str(line_number)] + padded + [pair.get(name) for name in kinora_columns])
-    return header, joined, len(keys) + width + 1
+    return header, joined, 1 + width
 
 
 def write_tsv(path, header, rows):
