@@ -287,7 +287,7 @@ def case_bad_input(source, build, scratch):
         ("bom", {"mother_child": "bom.tsv"}, "starts with a UTF-8 byte-order mark"),
         ("braces", {"output_dir": "run{x}"}, "config key output_dir: '{folder}/run{{x}}' holds '{{' or '}}'"),
         ("same-vcf", {"vcfs": [vcf, "same.vcf.gz"]}, "config key vcfs lists {folder}/same.vcf.gz twice"),
-        ("overlapping-vcfs", {"vcfs": [vcf, "copy.vcf.gz"]}, "both hold sites of chromosome 1 between"),
+        ("overlapping-vcfs", {"vcfs": [vcf, "copy.vcf.gz"]}, "both hold sites of chromosome chr1 between 1915 and"),
     ]
     for name, settings, message in cases:
         study = Study(source, build, scratch, f"bad-{name}")
