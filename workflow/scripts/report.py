@@ -299,7 +299,7 @@ def candidate_gaps(results, pair):
 
 def plot_top_candidates(results, pairs, path):
     columns = max(len(pairs), 1)
-    figure, axes_list = plt.subplots(1, columns, figsize=(4 * columns, 3.8), squeeze=False, sharex=True)
+    figure, axes_list = plt.subplots(1, columns, figsize=(max(4 * columns, 7), 3.8), squeeze=False, sharex=True)
     unit = "key (log units)" if results.mode == "relationship" else "score (log-likelihood per site)"
     for axes, pair in zip(axes_list[0], pairs):
         names = [name for name, _ in pair.candidates]
@@ -317,7 +317,7 @@ def plot_top_candidates(results, pairs, path):
     if not pairs:
         axes_list[0][0].text(0.5, 0.5, "no pair with two ranked candidates", ha="center", va="center")
         axes_list[0][0].set_axis_off()
-    figure.suptitle("Top candidates on one scale: a clear father stands alone at 0", fontsize=10)
+    figure.suptitle("Top candidates on one scale: a clear best candidate stands alone at 0", fontsize=10)
     figure.tight_layout()
     figure.savefig(path, dpi=100)
     plt.close(figure)
