@@ -6,6 +6,8 @@ Cases:
   relationship   the bundled config's mode (-L), 3 shards of 2 threads: results
                  byte-identical to one single-threaded kinora run; report
                  summary, table and plots checked against the results
+  uneven-calibration  shards of -L whose windows calibrate differently are
+                 refused by the merge
   father         the same for the default father mode
   both           the same for -b, on a table of children
   significance   2 shards with -n: every column but the significance identical
@@ -187,6 +189,24 @@ def case_relationship(source, build, scratch):
     expect_same(study.merged(), direct, "merged shards and one kinora -L run")
     check_report(study, ["statistic-vs-sites.png", "top-candidates.png", "similarity.png"],
                  relationship_calls(direct))
+
+
+def case_uneven_calibration(source, build, scratch):
+    """Shards whose windows have other mean candidate counts calibrate differently:
+    the merge refuses them instead of mixing their thresholds."""
+    study = Study(source, build, scratch, "uneven-calibration")
+    eligibility = os.path.join(study.folder, "uneven.txt")
+    with open(eligibility, "w") as out:
+        for mother in range(1, 41):
+            for male in range(1, 41 if mother <= 20 else 3):
+                out.write(f"mother{mother:02d}\tmale{male:02d}\n")
+    study.settings.update({"mode": "relationship", "eligibility": eligibility, "shards": 2,
+                           "calibration_pairs": 50, "posteriors": 0})
+    stopped = study.snakemake("--cores", "2")
+    if stopped.returncode == 0 or "were not calibrated alike" not in stopped.stderr + stopped.stdout:
+        fail(f"expected the merge to refuse shards calibrated differently:\n{stopped.stdout}\n{stopped.stderr}")
+    if os.path.exists(os.path.join(study.output, "results.txt")):
+        fail("a merged results.txt was left behind")
 
 
 def case_father(source, build, scratch):
@@ -408,6 +428,7 @@ def case_browser(source, build, scratch):
 
 CASES = {
     "relationship": case_relationship,
+    "uneven-calibration": case_uneven_calibration,
     "father": case_father,
     "both": case_both,
     "significance": case_significance,
