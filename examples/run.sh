@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs genoprep, makepairs and kinora on the bundled example and sets each
-# result beside the truth.
+# Runs genoprep, makepairs and kinora (the relationship mode, then the default
+# father mode) on the bundled example and sets each result beside the truth.
 #
 #   examples/run.sh <build-dir> [work-dir]
 #
@@ -41,6 +41,17 @@ step genoprep simulated.vcf.gz 0.01 population.txt . . .
 step makepairs -o pairs.txt mother-child.tsv population.txt
 "$build/tools/makepairs" -o pairs.txt "$here/mother-child.tsv" population.txt
 
+# The relationship mode, without an eligibility list: every other mother,
+# every child and every male is a candidate. The sites were simulated
+# unlinked, hence the recombination rate that lets close sites recombine freely.
+step kinora -L -R 1000000 pairs.txt population.txt '>' relationships.txt
+echo "(relationship mode: each pair is called strict, relaxed or none; a few seconds)"
+"$build/kinora/kinora" -L -R 1000000 pairs.txt population.txt > relationships.txt
+echo
+awk -f "$here/compare.awk" "$here/truth.tsv" relationships.txt
+
+# The default father mode ranks the candidates by a per-site score and makes
+# no call: here only the listed mates (-e), with the significance column.
 step kinora -e eligible.txt -n 20 pairs.txt population.txt '>' results.txt
 echo "(the significance column from 20 simulated populations takes about half a minute)"
 "$build/kinora/kinora" -e "$here/eligible.txt" -n 20 pairs.txt population.txt > results.txt

@@ -10,9 +10,10 @@ if [ "${1:-}" = "--fuzz" ]; then
   packages="$packages clang libclang-rt-dev"
 fi
 # The study workflow (workflow/): snakemake and, for its report, Debian's
-# python3 with matplotlib. Their recommended packages (cloud storage clients,
-# image tools, ...) are not needed.
-workflow_packages="snakemake python3-matplotlib"
+# python3 with matplotlib; chromium opens the report in the workflow's browser
+# test. Their recommended packages (cloud storage clients, image tools, ...)
+# are not needed.
+workflow_packages="snakemake python3-matplotlib chromium"
 
 missing_of() {
   local missing=""

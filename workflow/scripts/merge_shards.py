@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Joins kinora's shard outputs, in shard order, into the output of one run.
 
-Each shard's output ends with an empty line and its own "#mean sample size: "
-line; those two lines are dropped, and one closing pair is written with the
-mean over all shards, computed from the loci sums and counts that each shard
-wrote with -w and printed as kinora prints a double (six significant digits).
+Each shard's output may start with header lines ('#', as the relationship
+mode writes them) and ends with its own "#mean sample size: " line, after an
+empty line except with -b. The first shard's header lines are kept once (every
+shard must have written the same ones), the shards' result lines follow in
+order, and one closing mean line is written with the mean over all shards,
+computed from the loci sums and counts that each shard wrote with -w and
+printed as kinora prints a double (six significant digits).
 
   merge_shards.py --output results.txt --results 0.txt 1.txt --tallies 0.tally 1.tally
 """
@@ -12,22 +15,31 @@ wrote with -w and printed as kinora prints a double (six significant digits).
 import argparse
 import sys
 
-MEAN_PREFIX = "#mean sample size: "
+MEAN_PREFIX = b"#mean sample size: "
 
 
 class MergeError(Exception):
     pass
 
 
-def shard_body(path):
-    """The shard's lines before its closing empty line and mean line."""
-    with open(path, "rb") as shard:
-        lines = shard.read().split(b"\n")
-    # The text ends with "\n\n#mean sample size: X\n": the last three pieces
-    # of the split are the empty line, the mean line and "".
-    if len(lines) < 3 or lines[-1] != b"" or lines[-3] != b"" or not lines[-2].startswith(MEAN_PREFIX.encode()):
-        raise MergeError(f"{path}: does not end with an empty line and a '{MEAN_PREFIX.strip()}' line")
-    return b"".join(line + b"\n" for line in lines[:-3])
+class ShardOutput:
+    """One shard's header lines, result lines and whether an empty line precedes the mean line."""
+
+    def __init__(self, path):
+        with open(path, "rb") as shard:
+            lines = shard.read().split(b"\n")
+        # The text ends with "#mean sample size: X\n": the last two pieces of the split.
+        if len(lines) < 2 or lines[-1] != b"" or not lines[-2].startswith(MEAN_PREFIX):
+            raise MergeError(f"{path}: does not end with a '{MEAN_PREFIX.decode().strip()}' line")
+        body = lines[:-2]
+        self.empty_line_before_mean = bool(body) and body[-1] == b""
+        if self.empty_line_before_mean:
+            body = body[:-1]
+        header_end = 0
+        while header_end < len(body) and body[header_end].startswith(b"#"):
+            header_end += 1
+        self.header = b"".join(line + b"\n" for line in body[:header_end])
+        self.results = b"".join(line + b"\n" for line in body[header_end:])
 
 
 def read_tally(path):
@@ -53,14 +65,25 @@ def format_mean(total, count):
 def merge(result_paths, tally_paths):
     if len(result_paths) != len(tally_paths):
         raise MergeError(f"{len(result_paths)} result files but {len(tally_paths)} tally files")
-    body = b"".join(shard_body(path) for path in result_paths)
+    shards = [ShardOutput(path) for path in result_paths]
+    first = shards[0]
+    for path, shard in zip(result_paths[1:], shards[1:]):
+        if shard.header != first.header:
+            raise MergeError(
+                f"{path} starts with other header lines than {result_paths[0]}: the shards were not "
+                f"calibrated alike, so their calls cannot be merged into the result of one run "
+                f"({shard.header.decode().strip()!r} against {first.header.decode().strip()!r})"
+            )
+        if shard.empty_line_before_mean != first.empty_line_before_mean:
+            raise MergeError(f"{path} and {result_paths[0]} end differently: not the output of one mode")
     total = 0
     count = 0
     for path in tally_paths:
         shard_total, shard_count = read_tally(path)
         total += shard_total
         count += shard_count
-    return body + b"\n" + (MEAN_PREFIX + format_mean(total, count) + "\n").encode()
+    closing = (b"\n" if first.empty_line_before_mean else b"") + MEAN_PREFIX + format_mean(total, count).encode()
+    return first.header + b"".join(shard.results for shard in shards) + closing + b"\n"
 
 
 def main():
