@@ -1,6 +1,7 @@
 #include "kinora/RelationshipMode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -61,16 +62,25 @@ void RelationshipMode::estimateFrequencies() {
 
 void RelationshipMode::scorePairs() {
   const RunOptions& options = application.getOptions();
+  // The calibration describes the study, not the window: its relatives and
+  // statistics come from every pair of the file, so that the shards of a
+  // study calibrate alike. Reading a calibration needs the window alone.
+  const bool wholeStudy = !options.readCalibration;
   PairRecordReader pairs(options.pairsFile, reader);
   std::unique_ptr<Individual> mother, child;
-  while (pairs.nextInWindow(options.first, options.last, mother, child)) {
-    application.checkPairLoci(*mother, "mother", pairs.getRecordIndex());
-    application.checkPairLoci(*child, "child", pairs.getRecordIndex());
-    scoredPairs.push_back(scorePair(*mother, *child));
+  while (pairs.nextInWindow(wholeStudy ? 0 : options.first, wholeStudy ? INT_MAX : options.last, mother, child)) {
+    const long long index = pairs.getRecordIndex();
+    const bool inWindow = index >= options.first && index <= options.last;
+    application.checkPairLoci(*mother, "mother", index);
+    application.checkPairLoci(*child, "child", index);
+    ScoredPair pair = scorePair(*mother, *child, inWindow);
+    studyRelatives.push_back(pair.relatives);
+    studyStats.push_back(pair.stat);
+    if (inWindow) scoredPairs.push_back(std::move(pair));
   }
 }
 
-ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individual& child) {
+ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individual& child, bool inWindow) {
   scorer.setPair(LinearGenotype::fromLinear(mother.getGenotype()), LinearGenotype::fromLinear(child.getGenotype()));
   Population& population = application.getPopulation();
   int motherIndex = application.lookupID(mother.getID());
@@ -82,7 +92,7 @@ ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individua
   sharedScorer->scoreCandidates(scorer, candidates, scores.data(), application.workers());
   std::vector<RelationshipScore> ranked;
   for (const RelationshipScore& score : scores) {
-    application.getSampleSizes().add(score.sites);
+    if (inWindow) application.getSampleSizes().add(score.sites);
     if (score.sites > 0) ranked.push_back(score);
   }
   RelationshipRanking::rank(ranked);
@@ -118,16 +128,12 @@ void RelationshipMode::calibrate() {
   } else {
     std::vector<const int*> depthDonors;
     for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
-    std::vector<RelativeCounts> studyRelatives;
-    for (const ScoredPair& pair : scoredPairs) studyRelatives.push_back(pair.relatives);
     const int candidateCount = meanCandidateCount();
     RelationshipCalibration simulation(model, altFreqs, positions, depthDonors, candidateCount, studyRelatives,
                                        options.calibration);
     ProgressLine line;
     CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
-    std::vector<double> realStats;
-    for (const ScoredPair& pair : scoredPairs) realStats.push_back(pair.stat);
-    calibration = CalibrationSummary(simulation.run(application.workers(), &progress), candidateCount, realStats);
+    calibration = CalibrationSummary(simulation.run(application.workers(), &progress), candidateCount, studyStats);
   }
   if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
 }

@@ -22,8 +22,9 @@ class Application;
  * seven relationships, ranked by key, and the pair's statistic is given the
  * probability that the best is the father, learnt by a calibration on
  * simulated pairs that plant the relatives the real pairs show. The real
- * pairs are scored first, then the calibration runs (or is read from a
- * file). Prints a header with the thresholds, one result line per pair (and
+ * pairs are scored first (all of the file's when calibrating, so that every
+ * window of a study calibrates alike), then the calibration runs (or is read
+ * from a file). Prints a header with the thresholds, one result line per pair (and
  * candidate lines with -p), then the mean sample size.
  */
 class RelationshipMode {
@@ -39,7 +40,8 @@ public:
 private:
   void estimateFrequencies();
   void scorePairs();
-  ScoredPair scorePair(const Individual& mother, const Individual& child);
+  /** @param inWindow whether the pair is one of the run's (its sites then count in the mean sample size) */
+  ScoredPair scorePair(const Individual& mother, const Individual& child, bool inWindow);
   /** @return the mean number of usable candidates of the scored pairs, rounded; 0 without pairs. */
   int meanCandidateCount() const;
   void calibrate();
@@ -58,7 +60,9 @@ private:
   std::unique_ptr<SiteWindows> windows;
   std::unique_ptr<SiteValueCodes> memberCodes;
   std::unique_ptr<SharedRelationshipScorer> sharedScorer;
-  std::vector<ScoredPair> scoredPairs;
+  std::vector<ScoredPair> scoredPairs;         ///< the pairs of the -f/-l window
+  std::vector<RelativeCounts> studyRelatives;  ///< of every pair scored, for the calibration
+  std::vector<double> studyStats;
   CalibrationSummary calibration;
 };
 
