@@ -37,8 +37,6 @@ KESTO::String inputName(const KESTO::String& vcfPath) {
 
 }  // namespace
 
-Application::Application() : alleleFreqPattern("AF=([^;]+)") {}
-
 int Application::main(int argc, char** argv) {
   // genoprep has no options: a negative number given without "--" is told so
   // with the usage text, not in getopt's words.
@@ -55,7 +53,7 @@ int Application::main(int argc, char** argv) {
   // Created before the VCF is opened: a run that fails on its input leaves it empty.
   BufferedTextFile population(parameters.outPath);
   VcfLineSource source(parameters.vcfPath);
-  VcfReader reader(parameters, alleleFreqPattern, parameters.vcfPath);
+  VcfReader reader(parameters, parameters.vcfPath);
   reader.readAll(source);
   source.close();
 

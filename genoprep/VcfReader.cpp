@@ -59,14 +59,27 @@ bool startsWith(TextSpan line, const char* prefix) {
   return line.length() >= n && std::memcmp(line.begin, prefix, n) == 0;
 }
 
+// The value of the first INFO entry "AF=<value>" with a value; an empty span when there is none. Only the key AF
+// itself counts: EUR_AF= or MAF= are other keys.
+TextSpan alleleFrequencyValue(TextSpan info) {
+  const char* entry = info.begin;
+  while (entry < info.end) {
+    const void* semicolon = std::memchr(entry, ';', static_cast<size_t>(info.end - entry));
+    const char* entryEnd = semicolon ? static_cast<const char*>(semicolon) : info.end;
+    TextSpan text{entry, entryEnd};
+    if (text.length() > 3 && startsWith(text, "AF=")) return TextSpan{entry + 3, entryEnd};
+    entry = entryEnd + 1;
+  }
+  return TextSpan{info.end, info.end};
+}
+
 }  // namespace
 
-VcfReader::VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern, const KESTO::String& fileName)
+VcfReader::VcfReader(const RunParameters& parameters, const KESTO::String& fileName)
     : minDistance(parameters.minDistance),
       maxDistance(parameters.maxDistance),
       maxSites(parameters.maxSites),
       converter(parameters.pseudocount),
-      alleleFreqPattern(alleleFreqPattern),
       fileName(fileName),
       headerColumns(0),
       previousPosition(0) {}
@@ -186,9 +199,9 @@ void VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, 
 }
 
 float VcfReader::readAlleleFrequency(TextSpan info) {
-  infoText.assign(info.begin, info.length());
-  if (!alleleFreqPattern.search(infoText)) return 1.0f;
-  return static_cast<float>(std::strtod(alleleFreqPattern[1].c_str(), nullptr));
+  TextSpan value = alleleFrequencyValue(info);
+  if (value.length() == 0) return 1.0f;
+  return static_cast<float>(KESTO::readDouble(value.begin, value.end));
 }
 
 void VcfReader::columnCountError(long lineNumber, int columnCount) const {

@@ -1,7 +1,6 @@
 #ifndef GENOPREP_VCFREADER_H
 #define GENOPREP_VCFREADER_H
 
-#include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "KESTO/Vector.h"
 #include "KESTO/FieldCursor.h"
@@ -30,11 +29,8 @@ namespace genoprep {
  */
 class VcfReader {
 public:
-  /**
-   * @param alleleFreqPattern "AF=([^;]+)", searched in INFO.
-   * @param fileName names the file in messages.
-   */
-  VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern, const KESTO::String& fileName);
+  /** @param fileName names the file in messages. */
+  VcfReader(const RunParameters& parameters, const KESTO::String& fileName);
 
   /** Processes every line of source; a line far longer than the samples need is an error. */
   void readAll(VcfLineSource& source);
@@ -65,7 +61,8 @@ private:
   /** Distance test and site limit; moves the previous chromosome and position on. */
   bool keepSite(KESTO::TextSpan chromosome, int position);
   void readSamples(KESTO::FieldCursor<>& columns, const FormatLayout& layout, long lineNumber);
-  float readAlleleFrequency(KESTO::TextSpan info);
+  /** @return the value of the INFO key AF (the first of a list), 1 when INFO has none. */
+  static float readAlleleFrequency(KESTO::TextSpan info);
   [[noreturn]] void columnCountError(long lineNumber, int columnCount) const;
   KESTO::String where(long lineNumber) const;
 
@@ -73,13 +70,11 @@ private:
   int maxDistance;
   int maxSites;
   PerMilleConverter converter;
-  KESTO::Regex& alleleFreqPattern;
   KESTO::String fileName;
 
   int headerColumns;  // 0 until the "#CHROM" line
   KESTO::String previousChromosome;
   int previousPosition;
-  KESTO::String infoText;  // INFO of the current record, kept for the pattern's group texts
 
   KESTO::Vector<LocusInfo> sites;
   KESTO::Vector<SampleColumn> samples;

@@ -35,7 +35,7 @@ const std::string VCF = HEADER +
                         "chr2\t40\t.\tC\tG\t99.5\tPASS\t.\tGT:PL:DP\t0/1:0,3,30:9\t0/0:30,0,30:1\n";
 
 const std::string POPULATION =
-    "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.5:0\t2:5:T:C:0.1:20\t2:30:T:C:1e-05:20\t1:40:C:G:1:99.5\t\n"
+    "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.25:0\t2:5:T:C:0.1:20\t2:30:T:C:1e-05:20\t1:40:C:G:1:99.5\t\n"
     "individual A\t999,1,0,12\t0,1000,0,7\t999,1,0,0\tZ\t666,334,1,9\t\n"
     "individual B\tZ\t666,334,1,4\tZ\tZ\t1,998,1,1\t\n";
 
@@ -419,7 +419,7 @@ TEST_F(GenoprepCli, MaxSitesLimitsTheSites) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "distances: 25 +/- -nan (25 - 25)\n");
   EXPECT_EQ(work.read("out.txt"),
-            "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.5:0\t\n"
+            "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.25:0\t\n"
             "individual A\t999,1,0,12\t0,1000,0,7\t\n"
             "individual B\tZ\t666,334,1,4\t\n");
   EXPECT_EQ(work.read("chrom.txt"), "chr2\t1\n");

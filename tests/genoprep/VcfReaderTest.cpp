@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "KESTO/Regex.h"
 #include "tests/support/ScratchDirectory.h"
 #include "genoprep/VcfLineSource.h"
 #include "genoprep/VcfReader.h"
@@ -27,13 +26,13 @@ std::string record(const std::string& chromosome, int position, const std::strin
 class VcfReaderTest : public ::testing::Test {
 protected:
   VcfReaderTest()
-      : parameters{"in.vcf", 0.0f, "out.txt", 0, RunParameters::DEFAULT_MAX_DISTANCE, RunParameters::DEFAULT_MAX_SITES},
-        pattern("AF=([^;]+)") {}
+      : parameters{
+            "in.vcf", 0.0f, "out.txt", 0, RunParameters::DEFAULT_MAX_DISTANCE, RunParameters::DEFAULT_MAX_SITES} {}
 
   const VcfReader& read(const std::string& vcf) {
     std::string path = directory.write("in.vcf", vcf);
     VcfLineSource source(path.c_str());
-    reader = std::make_unique<VcfReader>(parameters, pattern, "in.vcf");
+    reader = std::make_unique<VcfReader>(parameters, "in.vcf");
     reader->readAll(source);
     return *reader;
   }
@@ -59,7 +58,6 @@ protected:
 
   ScratchDirectory directory;
   RunParameters parameters;
-  KESTO::Regex pattern;
   std::unique_ptr<VcfReader> reader;
 };
 
@@ -81,13 +79,21 @@ TEST_F(VcfReaderTest, ReadsSiteAndSample) {
   EXPECT_EQ(reader->getSamples()[0].depths[0], 12);
 }
 
-TEST_F(VcfReaderTest, AlleleFrequencyIsTheFirstAfTextInInfo) {
+TEST_F(VcfReaderTest, AlleleFrequencyIsTheKeyAfNotAKeyEndingInAf) {
   struct Case {
     const char* info;
     float alleleFreq;
   };
-  const Case cases[] = {{"DP=20;AF=0.25", 0.25f}, {"DP=20", 1.0f},      {"MLEAF=0.5;AF=0.25", 0.5f},
-                        {"AF=0.1,0.2", 0.1f},     {"AF=;AF=0.3", 0.3f}, {"AF=x", 0.0f}};
+  const Case cases[] = {{"DP=20;AF=0.25", 0.25f},
+                        {"DP=20", 1.0f},
+                        {"MLEAF=0.5;AF=0.25", 0.25f},
+                        {"EUR_AF=0.5;MAF=0.4;gnomAD_AF=0.3;AF=0.25", 0.25f},
+                        {"MAF=0.4", 1.0f},
+                        {"DP=20;XAF=0.5", 1.0f},
+                        {"AF=0.1,0.2", 0.1f},
+                        {"AF=;AF=0.3", 0.3f},
+                        {"AF", 1.0f},
+                        {"AF=x", 0.0f}};
   for (const Case& c : cases) {
     read(HEADER + record("chr1", 100, c.info));
     EXPECT_EQ(reader->getSites()[0].alleleFreq, c.alleleFreq) << c.info;
