@@ -94,6 +94,12 @@ void Application::warnAboutTheResult(const RunParameters& parameters, const VcfR
   }
   KESTO::String nonSnps = reader.getNonSnps().warning();
   if (!nonSnps.empty()) std::cerr << nonSnps << std::endl;
+  if (reader.getUnusableFrequencies() > 0) {
+    std::cerr << "genoprep: " << reader.getUnusableFrequencies() << " of the " << reader.getSites().size()
+              << " sites written have an AF that is not a number from 0 to 1 (nan, inf or out of range); it is "
+                 "written as 1, as for a site without AF"
+              << std::endl;
+  }
 }
 
 void Application::writeOutputs(BufferedTextFile& population, const VcfReader& reader) {

@@ -30,7 +30,10 @@ private:
    * last, once the table is complete. A table that fails is left empty.
    */
   static void writeOutputs(BufferedTextFile& population, const VcfReader& reader);
-  /** One warning line each: an output without individuals; sites that are not biallelic SNPs with PL. */
+  /**
+   * One warning line each: an output without individuals; sites that are not biallelic SNPs with PL; sites whose
+   * AF was written as missing.
+   */
   static void warnAboutTheResult(const RunParameters& parameters, const VcfReader& reader);
 };
 

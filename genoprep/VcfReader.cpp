@@ -59,6 +59,11 @@ bool startsWith(TextSpan line, const char* prefix) {
   return line.length() >= n && std::memcmp(line.begin, prefix, n) == 0;
 }
 
+TextSpan firstListValue(TextSpan list) {
+  const void* comma = std::memchr(list.begin, ',', list.length());
+  return TextSpan{list.begin, comma ? static_cast<const char*>(comma) : list.end};
+}
+
 // The value of the first INFO entry "AF=<value>" with a value; an empty span when there is none. Only the key AF
 // itself counts: EUR_AF= or MAF= are other keys.
 TextSpan alleleFrequencyValue(TextSpan info) {
@@ -82,7 +87,8 @@ VcfReader::VcfReader(const RunParameters& parameters, const KESTO::String& fileN
       converter(parameters.pseudocount),
       fileName(fileName),
       headerColumns(0),
-      previousPosition(0) {}
+      previousPosition(0),
+      unusableFrequencies(0) {}
 
 void VcfReader::readAll(VcfLineSource& source) {
   limitLineLength(source);
@@ -200,8 +206,14 @@ void VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, 
 
 float VcfReader::readAlleleFrequency(TextSpan info) {
   TextSpan value = alleleFrequencyValue(info);
-  if (value.length() == 0) return 1.0f;
-  return static_cast<float>(KESTO::readDouble(value.begin, value.end));
+  if (value.length() == 0 || firstListValue(value).equals(".")) return MISSING_FREQUENCY;
+  float frequency = static_cast<float>(KESTO::readDouble(value.begin, value.end));
+  // Written as it is, nan, inf or a value outside [0, 1] would make the site unusable for every candidate.
+  if (!(frequency >= 0.0f && frequency <= 1.0f)) {
+    ++unusableFrequencies;
+    return MISSING_FREQUENCY;
+  }
+  return frequency;
 }
 
 void VcfReader::columnCountError(long lineNumber, int columnCount) const {

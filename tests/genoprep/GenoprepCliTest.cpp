@@ -70,6 +70,22 @@ TEST_F(GenoprepCli, ConvertsTheFixture) {
   EXPECT_EQ(work.read("chrom.txt"), "chr10\t2\nchr2\t1\n");
 }
 
+TEST_F(GenoprepCli, NanOrOutOfRangeAlleleFrequencyIsWrittenAsMissingAndWarnedAbout) {
+  work.write("in.vcf", HEADER +
+                           "chr1\t100\t.\tA\tG\t1\t.\tAF=nan\tPL\t0,0,0\t0,0,0\n"
+                           "chr1\t200\t.\tA\tG\t1\t.\tAF=.\tPL\t0,0,0\t0,0,0\n"
+                           "chr1\t300\t.\tA\tG\t1\t.\tAF=1.5\tPL\t0,0,0\t0,0,0\n"
+                           "chr1\t400\t.\tA\tG\t1\t.\tAF=0.2\tPL\t0,0,0\t0,0,0\n");
+  ProgramResult result = run({"in.vcf", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "genoprep: 2 of the 4 sites written have an AF that is not a number from 0 to 1 (nan, inf or out of "
+            "range); it is written as 1, as for a site without AF\n");
+  std::string population = work.read("out.txt");
+  EXPECT_EQ(population.substr(0, population.find('\n')),
+            "loci:\t1:100:A:G:1:1\t1:200:A:G:1:1\t1:300:A:G:1:1\t1:400:A:G:0.2:1\t");
+}
+
 TEST_F(GenoprepCli, WrongArgumentCountPrintsTheUsage) {
   const std::vector<std::string> argumentLists[] = {
       {"in.vcf", "0", "out.txt", ".", "."}, {"in.vcf", "0", "out.txt", ".", ".", ".", "."}, {}};

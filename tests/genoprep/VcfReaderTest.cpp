@@ -100,6 +100,22 @@ TEST_F(VcfReaderTest, AlleleFrequencyIsTheKeyAfNotAKeyEndingInAf) {
   }
 }
 
+TEST_F(VcfReaderTest, NonFiniteOrOutOfRangeAlleleFrequencyIsMissingAndCounted) {
+  struct Case {
+    const char* info;
+    float alleleFreq;
+    long unusable;
+  };
+  const Case cases[] = {{"AF=nan", 1.0f, 1},   {"AF=-nan", 1.0f, 1}, {"AF=inf", 1.0f, 1},  {"AF=-inf", 1.0f, 1},
+                        {"AF=-0.1", 1.0f, 1},  {"AF=1.5", 1.0f, 1},  {"AF=1e40", 1.0f, 1}, {"AF=.", 1.0f, 0},
+                        {"AF=.,0.2", 1.0f, 0}, {"AF=.5", 0.5f, 0},   {"AF=0", 0.0f, 0},    {"AF=1", 1.0f, 0}};
+  for (const Case& c : cases) {
+    read(HEADER + record("chr1", 100, c.info));
+    EXPECT_EQ(reader->getSites()[0].alleleFreq, c.alleleFreq) << c.info;
+    EXPECT_EQ(reader->getUnusableFrequencies(), c.unusable) << c.info;
+  }
+}
+
 TEST_F(VcfReaderTest, DistanceToThePreviousKeptRecordDecidesWhatIsKept) {
   const int NO_MAX = RunParameters::DEFAULT_MAX_DISTANCE;
   struct Case {
