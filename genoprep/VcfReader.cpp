@@ -170,8 +170,8 @@ void VcfReader::readRecord(TextSpan record, long lineNumber) {
                             writableBase(field[3]), writableBase(field[4]), readAlleleFrequency(field[7]),
                             static_cast<float>(KESTO::readDouble(field[5].begin, field[5].end))});
   FormatLayout layout = FormatLayout::read(field[8]);
-  nonSnps.count(field[3], field[4], layout.plIndex >= 0);
-  readSamples(columns, layout, lineNumber);
+  bool morePlValues = readSamples(columns, layout, lineNumber);
+  nonSnps.count(field[3], field[4], layout.plIndex >= 0, morePlValues);
 }
 
 bool VcfReader::keepSite(TextSpan chromosome, int position) {
@@ -187,10 +187,11 @@ bool VcfReader::keepSite(TextSpan chromosome, int position) {
   return true;
 }
 
-void VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, long lineNumber) {
+bool VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, long lineNumber) {
   int sampleCount = headerColumns - FIXED_COLUMNS;
   if (static_cast<int>(samples.size()) != sampleCount) samples.resize(sampleCount);
   int column = 0;
+  bool morePlValues = false;
   TextSpan text;
   while (columns.next(text)) {
     if (column == sampleCount) {
@@ -199,9 +200,11 @@ void VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, 
     SampleValues values = SampleValues::readColumn(text, layout, converter);
     samples[column].triples.push_back(values.triple);
     samples[column].depths.push_back(values.depth);
+    morePlValues = morePlValues || values.morePlValues;
     ++column;
   }
   if (column != sampleCount) columnCountError(lineNumber, FIXED_COLUMNS + column);
+  return morePlValues;
 }
 
 float VcfReader::readAlleleFrequency(TextSpan info) {

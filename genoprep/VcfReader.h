@@ -63,7 +63,8 @@ private:
   void readRecord(KESTO::TextSpan record, long lineNumber);
   /** Distance test and site limit; moves the previous chromosome and position on. */
   bool keepSite(KESTO::TextSpan chromosome, int position);
-  void readSamples(KESTO::FieldCursor<>& columns, const FormatLayout& layout, long lineNumber);
+  /** @return whether a sample's PL held more than three values. */
+  bool readSamples(KESTO::FieldCursor<>& columns, const FormatLayout& layout, long lineNumber);
   /**
    * @return the value of the INFO key AF (the first of a list); MISSING_FREQUENCY when INFO has none, when it is
    * "." and, counted in unusableFrequencies, when it is not a number from 0 to 1.

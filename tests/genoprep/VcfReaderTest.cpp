@@ -116,6 +116,14 @@ TEST_F(VcfReaderTest, NonFiniteOrOutOfRangeAlleleFrequencyIsMissingAndCounted) {
   }
 }
 
+TEST_F(VcfReaderTest, SixPlValuesOnABiallelicRecordAreCountedInTheNonSnpWarning) {
+  read(HEADER + record("chr1", 100) + record("chr1", 200, ".", "0/0:0,30,300,40,50,60:12"));
+  EXPECT_EQ(reader->getNonSnps().warning().find("genoprep: 1 of the 2 sites written are not biallelic SNPs with PL "
+                                                "(1 with one ALT allele but more than three PL values);"),
+            0u)
+      << reader->getNonSnps().warning();
+}
+
 TEST_F(VcfReaderTest, DistanceToThePreviousKeptRecordDecidesWhatIsKept) {
   const int NO_MAX = RunParameters::DEFAULT_MAX_DISTANCE;
   struct Case {
