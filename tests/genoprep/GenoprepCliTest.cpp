@@ -358,6 +358,46 @@ TEST_F(GenoprepCli, CompressedBcfAndStandardInputGiveByteIdenticalResults) {
   EXPECT_EQ(work.read("out.txt"), "");
 }
 
+TEST_F(GenoprepCli, BgzipFileCutAtABlockBoundaryIsRefusedNotReadAsComplete) {
+  // Without its last block, the end-of-file marker, a BGZF file decompresses without an error.
+  const size_t END_OF_FILE_BLOCK = 28;
+  const std::string vcf = vcfWithDefinitions();
+  work.write("in.vcf", vcf);
+  BGZF* bgzipped = bgzf_open(work.file("in.vcf.gz").c_str(), "w");
+  ASSERT_NE(bgzipped, nullptr);
+  ASSERT_EQ(bgzf_write(bgzipped, vcf.data(), vcf.size()), static_cast<ssize_t>(vcf.size()));
+  ASSERT_EQ(bgzf_close(bgzipped), 0);
+  writeBcf(work.file("in.vcf"), work.file("in.bcf"));
+  for (const char* name : {"in.vcf.gz", "in.bcf"}) {
+    std::string whole = work.read(name);
+    work.write(std::string("cut-") + name, whole.substr(0, whole.size() - END_OF_FILE_BLOCK));
+  }
+  const std::string TRUNCATED = " (it ends without the end-of-file marker of a bgzip file: the file is truncated)\n";
+  struct Case {
+    std::string command;  // run by the shell in the work folder
+    std::string err;
+  };
+  const Case cases[] = {
+      {GENOPREP + " cut-in.vcf.gz 0 out.txt . . .", "Can't read file: cut-in.vcf.gz" + TRUNCATED},
+      {GENOPREP + " cut-in.bcf 0 out.txt . . .", "Can't read file: cut-in.bcf" + TRUNCATED},
+      // A pipe cannot be searched for the marker ahead: it is missed when the input ends.
+      {"cat cut-in.vcf.gz | " + GENOPREP + " - 0 out.txt . . .", "Can't read file: -" + TRUNCATED},
+      {"cat cut-in.bcf | " + GENOPREP + " - 0 out.txt . . .", "Can't read file: -" + TRUNCATED},
+      {"cat in.vcf.gz | " + GENOPREP + " - 0 out.txt 10 . .", NON_SNP_WARNING},
+      {"cat in.bcf | " + GENOPREP + " - 0 out.txt 10 . .", NON_SNP_WARNING},
+  };
+  for (const Case& c : cases) {
+    work.write("out.txt", "old content");
+    ProgramResult result = runProgram({"sh", "-c", c.command}, work.path());
+    EXPECT_EQ(result.err, c.err) << c.command;
+    bool refused = c.err != NON_SNP_WARNING;
+    EXPECT_EQ(result.status, refused ? 255 : 0) << c.command;
+    if (refused) {
+      EXPECT_EQ(work.read("out.txt"), "") << c.command;
+    }
+  }
+}
+
 TEST_F(GenoprepCli, MalformedVcfStopsWithoutHalfWrittenFiles) {
   const std::string bad[] = {
       VCF + "chr3\t1\t.\tA\tG\t1\t.\t.\tGT:PL\t0/0:0,0,0\n",
