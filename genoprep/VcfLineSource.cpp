@@ -126,6 +126,7 @@ bool VcfLineSource::nextLine(TextSpan& line) {
 void VcfLineSource::limitLineLength(size_t maxBytes, const KESTO::String& describeLimit) {
   maxLineBytes = maxBytes;
   lineLimitText = describeLimit;
+  if (bcfText) bcfText->limitRecordLength(maxBytes, describeLimit);
 }
 
 void VcfLineSource::throwLineTooLong() const {

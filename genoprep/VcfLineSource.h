@@ -45,9 +45,13 @@ public:
   /**
    * Lines longer than maxBytes (newline not counted) stop the reading with
    * "<path>, line <n>: " + what the limit is, as it is set in describeLimit,
-   * before more than about maxBytes of it are held in memory.
+   * before more than about maxBytes of it are held in memory. A BCF record
+   * is bounded alike by the length it states.
    */
   void limitLineLength(size_t maxBytes, const KESTO::String& describeLimit);
+
+  /** @return the number of samples a BCF header names, known before any line is read; -1 for VCF text. */
+  int knownSampleCount() const { return bcfText ? bcfText->sampleCount() : -1; }
 
   void close();
 

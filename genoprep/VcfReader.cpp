@@ -105,6 +105,8 @@ void VcfReader::readAll(VcfLineSource& source) {
 
 void VcfReader::limitLineLength(VcfLineSource& source) const {
   size_t samples = headerColumns > FIXED_COLUMNS ? static_cast<size_t>(headerColumns - FIXED_COLUMNS) : 0;
+  // A BCF file's records are read ahead of its "#CHROM" line, and bounded from its header's sample count.
+  if (headerColumns == 0 && source.knownSampleCount() > 0) samples = static_cast<size_t>(source.knownSampleCount());
   size_t limit = std::max(LINE_BYTES_FLOOR, samples * LINE_BYTES_PER_SAMPLE);
   source.limitLineLength(
       limit, KESTO::String() + static_cast<unsigned long>(limit) + " bytes, the longest line accepted in a VCF with " +

@@ -3,6 +3,8 @@
 #include <htslib/vcf.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -394,6 +396,105 @@ TEST_F(GenoprepCli, BgzipFileCutAtABlockBoundaryIsRefusedNotReadAsComplete) {
     EXPECT_EQ(result.status, refused ? 255 : 0) << c.command;
     if (refused) {
       EXPECT_EQ(work.read("out.txt"), "") << c.command;
+    }
+  }
+}
+
+/** @return the decompressed content of a BGZF (or uncompressed BCF) file. */
+std::string readDecompressed(const std::string& path) {
+  std::string content;
+  BGZF* file = bgzf_open(path.c_str(), "r");
+  EXPECT_NE(file, nullptr);
+  if (!file) return content;
+  char buffer[65536];
+  ssize_t count;
+  while ((count = bgzf_read(file, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(count));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(bgzf_close(file), 0);
+  return content;
+}
+
+/** Writes content as BGZF (mode "w") or uncompressed ("wu"), ending a block after each of the cut offsets. */
+void writeBgzfBlocks(const std::string& path, const char* mode, const std::string& content,
+                     const std::vector<size_t>& cuts) {
+  BGZF* file = bgzf_open(path.c_str(), mode);
+  ASSERT_NE(file, nullptr);
+  size_t start = 0;
+  for (size_t cut : cuts) {
+    ASSERT_EQ(bgzf_write(file, content.data() + start, cut - start), static_cast<ssize_t>(cut - start));
+    ASSERT_EQ(bgzf_flush(file), 0);
+    start = cut;
+  }
+  ASSERT_EQ(bgzf_write(file, content.data() + start, content.size() - start),
+            static_cast<ssize_t>(content.size() - start));
+  ASSERT_EQ(bgzf_close(file), 0);
+}
+
+uint32_t littleEndian32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+  return value;
+}
+
+TEST_F(GenoprepCli, BcfRecordStatingAHugeLengthIsRefusedBeforeItIsAllocated) {
+  work.write("in.vcf", vcfWithDefinitions());
+  writeBcf(work.file("in.vcf"), work.file("in.bcf"));
+  ProgramResult expected = run({"in.bcf", "0", "expected.txt", "10", ".", "."});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  // "BCF\2\2", the header's length and text, then the first record's shared and per-sample lengths.
+  const std::string bcf = readDecompressed(work.file("in.bcf"));
+  const size_t firstRecord = 9 + littleEndian32(bcf, 5);
+  const std::string HUGE_LENGTH = "\xf0\xff\xff\x7f";  // about 2 GiB of shared part
+  std::string huge = bcf;
+  huge.replace(firstRecord, 4, HUGE_LENGTH);
+  // Uncompressed BCF is read 65536 bytes at a time: a header padded with NULs puts the first record's lengths
+  // across that boundary.
+  const size_t paddedFirstRecord = 65536 - 3;
+  std::string padded =
+      bcf.substr(0, firstRecord) + std::string(paddedFirstRecord - firstRecord, '\0') + bcf.substr(firstRecord);
+  uint32_t paddedHeaderLength = static_cast<uint32_t>(paddedFirstRecord - 9);
+  for (int i = 0; i < 4; ++i) padded[5 + static_cast<size_t>(i)] = static_cast<char>(paddedHeaderLength >> (8 * i));
+  std::string paddedHuge = padded;
+  paddedHuge.replace(paddedFirstRecord, 4, HUGE_LENGTH);
+
+  // The line the record would be in the text: one after the header's lines as htslib formats them.
+  htsFile* in = hts_open(work.file("in.bcf").c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  bcf_hdr_t* header = bcf_hdr_read(in);
+  kstring_t text = KS_INITIALIZE;
+  ASSERT_EQ(bcf_hdr_format(header, 0, &text), 0);
+  long recordLine = static_cast<long>(std::count(text.s, text.s + text.l, '\n')) + 1;
+  ks_free(&text);
+  bcf_hdr_destroy(header);
+  ASSERT_EQ(hts_close(in), 0);
+
+  struct Case {
+    const char* name;
+    const char* mode;
+    const std::string& content;
+    std::vector<size_t> cuts;  // block ends; one inside the lengths makes them run on into the next block
+  };
+  const Case cases[] = {
+      {"one-block.bcf", "w", huge, {}},
+      {"lengths-across-blocks.bcf", "w", huge, {firstRecord + 3}},
+      {"uncompressed.bcf", "wu", huge, {}},
+      {"uncompressed-lengths-across-reads.bcf", "wu", paddedHuge, {}},
+      {"valid-lengths-across-blocks.bcf", "w", bcf, {firstRecord + 3}},
+      {"valid-lengths-across-blocks-twice.bcf", "w", bcf, {firstRecord + 1, firstRecord + 2, firstRecord + 7}},
+      {"valid-uncompressed-lengths-across-reads.bcf", "wu", padded, {}},
+  };
+  for (const Case& c : cases) {
+    writeBgzfBlocks(work.file(c.name), c.mode, c.content, c.cuts);
+    ProgramResult result = run({c.name, "0", "out.txt", "10", ".", "."});
+    if (&c.content == &huge || &c.content == &paddedHuge) {
+      EXPECT_EQ(result.status, 255) << c.name;
+      EXPECT_EQ(result.err, std::string(c.name) + ", line " + std::to_string(recordLine) +
+                                ": the record is longer than 67108864 bytes, the longest line accepted in a VCF "
+                                "with 2 samples (64 MiB, or 1 KiB per sample where that is more)\n");
+      EXPECT_EQ(work.read("out.txt"), "") << c.name;
+    } else {
+      EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+      EXPECT_EQ(work.read("out.txt"), work.read("expected.txt")) << c.name;
     }
   }
 }
