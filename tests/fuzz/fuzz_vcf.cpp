@@ -56,6 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const char* message) {
     fuzzsupport::reportFault("kinora refuses what genoprep wrote", message);
   }
-  fuzzsupport::releaseIndividuals(application.getPopulation());
   return 0;
 }
