@@ -37,8 +37,6 @@ KESTO::String inputName(const KESTO::String& vcfPath) {
 
 }  // namespace
 
-Application::Application() : alleleFreqPattern("AF=([^;]+)") {}
-
 int Application::main(int argc, char** argv) {
   // genoprep has no options: a negative number given without "--" is told so
   // with the usage text, not in getopt's words.
@@ -55,7 +53,7 @@ int Application::main(int argc, char** argv) {
   // Created before the VCF is opened: a run that fails on its input leaves it empty.
   BufferedTextFile population(parameters.outPath);
   VcfLineSource source(parameters.vcfPath);
-  VcfReader reader(parameters, alleleFreqPattern, parameters.vcfPath);
+  VcfReader reader(parameters, parameters.vcfPath);
   reader.readAll(source);
   source.close();
 
@@ -96,6 +94,12 @@ void Application::warnAboutTheResult(const RunParameters& parameters, const VcfR
   }
   KESTO::String nonSnps = reader.getNonSnps().warning();
   if (!nonSnps.empty()) std::cerr << nonSnps << std::endl;
+  if (reader.getUnusableFrequencies() > 0) {
+    std::cerr << "genoprep: " << reader.getUnusableFrequencies() << " of the " << reader.getSites().size()
+              << " sites written have an AF that is not a number from 0 to 1 (nan, inf or out of range); it is "
+                 "written as 1, as for a site without AF"
+              << std::endl;
+  }
 }
 
 void Application::writeOutputs(BufferedTextFile& population, const VcfReader& reader) {

@@ -1,7 +1,6 @@
 #ifndef GENOPREP_APPLICATION_H
 #define GENOPREP_APPLICATION_H
 
-#include "KESTO/Regex.h"
 #include "genoprep/BufferedTextFile.h"
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfReader.h"
@@ -14,8 +13,6 @@ namespace genoprep {
  */
 class Application {
 public:
-  Application();
-
   /**
    * Runs genoprep <in.vcf> <pseudocount> <out.txt> <min-distance>
    * <max-distance> <max-#sites>. @return 0; every failure is thrown.
@@ -33,10 +30,11 @@ private:
    * last, once the table is complete. A table that fails is left empty.
    */
   static void writeOutputs(BufferedTextFile& population, const VcfReader& reader);
-  /** One warning line each: an output without individuals; sites that are not biallelic SNPs with PL. */
+  /**
+   * One warning line each: an output without individuals; sites that are not biallelic SNPs with PL; sites whose
+   * AF was written as missing.
+   */
   static void warnAboutTheResult(const RunParameters& parameters, const VcfReader& reader);
-
-  KESTO::Regex alleleFreqPattern;
 };
 
 }  // namespace genoprep

@@ -36,10 +36,21 @@ public:
    */
   size_t read(char* destination, size_t capacity);
 
+  /**
+   * A record whose stated length is above maxBytes stops the reading with
+   * "<path>, line <n>: the record is longer than " + describeLimit, n being
+   * its line in the text, before its bytes are read or held in memory.
+   */
+  void limitRecordLength(size_t maxBytes, const KESTO::String& describeLimit);
+  /** @return the number of samples the header names. */
+  int sampleCount() const;
+
 private:
   void release();
   /** Puts the next record's line into text; false at the end of the file. */
   bool formatNextRecord();
+  /** Throws when the record at the read position states a length above the limit. */
+  void checkRecordLength();
 
   KESTO::String path;
   htsFile* file;
@@ -47,6 +58,9 @@ private:
   bcf1_t* record;
   kstring_t text;  // the text not yet copied begins at copied
   size_t copied;
+  long linesFormatted;  // header lines and records
+  size_t maxRecordBytes;
+  KESTO::String recordLimitText;
 };
 
 }  // namespace genoprep

@@ -17,14 +17,17 @@ bool hasAlleleLongerThanOneBase(KESTO::TextSpan alleles) {
 
 }  // namespace
 
-void NonSnpTally::count(KESTO::TextSpan ref, KESTO::TextSpan alt, bool hasPl) {
+void NonSnpTally::count(KESTO::TextSpan ref, KESTO::TextSpan alt, bool hasPl, bool morePl) {
   ++sites;
   bool several = std::memchr(alt.begin, ',', alt.length()) != nullptr;
   bool longer = ref.length() > 1 || hasAlleleLongerThanOneBase(alt);
+  // Several ALT alleles explain more PL values; with one ALT allele they are a site of another kind.
+  bool unexpectedPl = morePl && !several;
   multiAllelic += several;
   longAlleles += longer;
   withoutPl += !hasPl;
-  notBiallelicSnpWithPl += several || longer || !hasPl;
+  morePlValues += unexpectedPl;
+  notBiallelicSnpWithPl += several || longer || !hasPl || unexpectedPl;
 }
 
 KESTO::String NonSnpTally::warning() const {
@@ -38,6 +41,7 @@ KESTO::String NonSnpTally::warning() const {
   addKind(multiAllelic, "with several ALT alleles");
   addKind(longAlleles, "with a REF or ALT longer than one base");
   addKind(withoutPl, "without PL");
+  addKind(morePlValues, "with one ALT allele but more than three PL values");
   return KESTO::String("genoprep: ") + notBiallelicSnpWithPl + " of the " + sites +
          " sites written are not biallelic SNPs with PL (" + kinds +
          "); only the first base of REF and ALT and the first three PL values are read. "

@@ -23,7 +23,7 @@ SampleValues SampleValues::readColumn(TextSpan column, const FormatLayout& forma
 
 SampleValues SampleValues::fromParts(TextSpan pl, TextSpan dp, int partCount, const FormatLayout& format,
                                      const PerMilleConverter& converter) {
-  SampleValues values{Triple::missing(), 0};
+  SampleValues values{Triple::missing(), 0, false};
   if (partCount != format.keyCount || format.plIndex < 0) return values;
 
   KESTO::FieldCursor plValues(pl, ',');
@@ -31,6 +31,8 @@ SampleValues SampleValues::fromParts(TextSpan pl, TextSpan dp, int partCount, co
   for (TextSpan& value : phred) {
     if (!plValues.next(value)) return values;
   }
+  TextSpan fourth;
+  values.morePlValues = plValues.next(fourth);
   values.triple = converter.toPerMille(converter.likelihoodOfText(phred[0].begin, phred[0].end),
                                        converter.likelihoodOfText(phred[1].begin, phred[1].end),
                                        converter.likelihoodOfText(phred[2].begin, phred[2].end));

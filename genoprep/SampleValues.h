@@ -12,6 +12,7 @@ namespace genoprep {
 struct SampleValues {
   Triple triple;
   int depth;
+  bool morePlValues;  // PL held more than the three values read
 
   /**
    * Reads one sample column (no tab in it): the triple from the first three

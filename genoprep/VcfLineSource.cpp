@@ -23,6 +23,7 @@ constexpr size_t READ_SIZE = size_t(1) << 20;
 VcfLineSource::VcfLineSource(const KESTO::String& path)
     : path(path),
       file(nullptr),
+      streamToCheckAtEnd(nullptr),
       lineStart(0),
       filled(0),
       scanned(0),
@@ -42,12 +43,14 @@ VcfLineSource::VcfLineSource(const KESTO::String& path)
     hclose_abruptly(raw);
     throw KESTO::fileError(KESTO::FileAction::Read, path, reason);
   }
+  BGZF* stream = nullptr;
   if (format.format == bcf) {
     htsFile* bcfFile = hts_hopen(raw, path.c_str(), "rb");
     if (!bcfFile) {
       hclose_abruptly(raw);
       throw KESTO::fileError(KESTO::FileAction::Read, path);
     }
+    if (bcfFile->is_bgzf) stream = bcfFile->fp.bgzf;
     bcfText.reset(new BcfTextSource(bcfFile, path));
   } else {
     file = bgzf_hopen(raw, "r");
@@ -55,8 +58,36 @@ VcfLineSource::VcfLineSource(const KESTO::String& path)
       hclose_abruptly(raw);
       throw KESTO::fileError(KESTO::FileAction::Open, path);
     }
+    stream = file;
+  }
+  try {
+    checkEndOfFileMarker(stream);
+  } catch (...) {
+    close();
+    throw;
   }
   buffer.resize(2 * READ_SIZE);
+}
+
+// Every BGZF file ends with an empty block, the end-of-file marker. A file cut
+// at a block boundary, as an interrupted write leaves it, reads without error
+// as a shorter file: only the missing marker tells.
+void VcfLineSource::checkEndOfFileMarker(BGZF* stream) {
+  if (!stream || !stream->is_compressed || stream->is_gzip) return;  // plain text, or gzip without BGZF blocks
+  errno = 0;
+  int marker = bgzf_check_EOF(stream);
+  if (marker == 1) return;
+  if (marker == 2) {
+    streamToCheckAtEnd = stream;  // a pipe cannot be searched ahead: the marker is checked once it is read
+    return;
+  }
+  if (marker < 0) throw KESTO::fileError(KESTO::FileAction::Read, path, errno);
+  throwTruncated();
+}
+
+void VcfLineSource::throwTruncated() const {
+  throw KESTO::fileError(KESTO::FileAction::Read, path) +
+      " (it ends without the end-of-file marker of a bgzip file: the file is truncated)";
 }
 
 VcfLineSource::~VcfLineSource() { close(); }
@@ -65,6 +96,7 @@ void VcfLineSource::close() {
   if (file) bgzf_close(file);
   file = nullptr;
   bcfText.reset();
+  streamToCheckAtEnd = nullptr;
 }
 
 bool VcfLineSource::nextLine(TextSpan& line) {
@@ -94,6 +126,7 @@ bool VcfLineSource::nextLine(TextSpan& line) {
 void VcfLineSource::limitLineLength(size_t maxBytes, const KESTO::String& describeLimit) {
   maxLineBytes = maxBytes;
   lineLimitText = describeLimit;
+  if (bcfText) bcfText->limitRecordLength(maxBytes, describeLimit);
 }
 
 void VcfLineSource::throwLineTooLong() const {
@@ -116,6 +149,7 @@ bool VcfLineSource::fill() {
   if (count < 0) throw KESTO::fileError(KESTO::FileAction::Read, path, errno);
   if (count == 0) {
     endOfInput = true;
+    if (streamToCheckAtEnd && !streamToCheckAtEnd->last_block_eof) throwTruncated();
     return false;
   }
   filled += static_cast<size_t>(count);

@@ -21,7 +21,12 @@ namespace genoprep {
  */
 class VcfLineSource {
 public:
-  /** Opens path; throws "Can't open file: " + path when it cannot be opened. */
+  /**
+   * Opens path; throws "Can't open file: " + path when it cannot be opened,
+   * and "Can't read file: " + path with the reason when a bgzip-compressed
+   * file (BCF too) lacks its end-of-file marker. From a pipe the marker is
+   * checked when the input ends.
+   */
   explicit VcfLineSource(const KESTO::String& path);
   VcfLineSource(const VcfLineSource&) = delete;
   VcfLineSource& operator=(const VcfLineSource&) = delete;
@@ -40,9 +45,13 @@ public:
   /**
    * Lines longer than maxBytes (newline not counted) stop the reading with
    * "<path>, line <n>: " + what the limit is, as it is set in describeLimit,
-   * before more than about maxBytes of it are held in memory.
+   * before more than about maxBytes of it are held in memory. A BCF record
+   * is bounded alike by the length it states.
    */
   void limitLineLength(size_t maxBytes, const KESTO::String& describeLimit);
+
+  /** @return the number of samples a BCF header names, known before any line is read; -1 for VCF text. */
+  int knownSampleCount() const { return bcfText ? bcfText->sampleCount() : -1; }
 
   void close();
 
@@ -54,10 +63,14 @@ private:
     if (length > maxLineBytes) throwLineTooLong();
   }
   [[noreturn]] void throwLineTooLong() const;
+  /** Refuses a BGZF stream whose end-of-file marker is missing, or notes to check it at the end of a pipe. */
+  void checkEndOfFileMarker(BGZF* stream);
+  [[noreturn]] void throwTruncated() const;
 
   KESTO::String path;
   BGZF* file;                              // VCF text, or
   std::unique_ptr<BcfTextSource> bcfText;  // BCF
+  BGZF* streamToCheckAtEnd;  // a BGZF stream of file or bcfText whose marker is checked when the input ends
   std::vector<char> buffer;
   size_t lineStart;  // first unread byte
   size_t filled;     // bytes of buffer holding input

@@ -59,17 +59,36 @@ bool startsWith(TextSpan line, const char* prefix) {
   return line.length() >= n && std::memcmp(line.begin, prefix, n) == 0;
 }
 
+TextSpan firstListValue(TextSpan list) {
+  const void* comma = std::memchr(list.begin, ',', list.length());
+  return TextSpan{list.begin, comma ? static_cast<const char*>(comma) : list.end};
+}
+
+// The value of the first INFO entry "AF=<value>" with a value; an empty span when there is none. Only the key AF
+// itself counts: EUR_AF= or MAF= are other keys.
+TextSpan alleleFrequencyValue(TextSpan info) {
+  const char* entry = info.begin;
+  while (entry < info.end) {
+    const void* semicolon = std::memchr(entry, ';', static_cast<size_t>(info.end - entry));
+    const char* entryEnd = semicolon ? static_cast<const char*>(semicolon) : info.end;
+    TextSpan text{entry, entryEnd};
+    if (text.length() > 3 && startsWith(text, "AF=")) return TextSpan{entry + 3, entryEnd};
+    entry = entryEnd + 1;
+  }
+  return TextSpan{info.end, info.end};
+}
+
 }  // namespace
 
-VcfReader::VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern, const KESTO::String& fileName)
+VcfReader::VcfReader(const RunParameters& parameters, const KESTO::String& fileName)
     : minDistance(parameters.minDistance),
       maxDistance(parameters.maxDistance),
       maxSites(parameters.maxSites),
       converter(parameters.pseudocount),
-      alleleFreqPattern(alleleFreqPattern),
       fileName(fileName),
       headerColumns(0),
-      previousPosition(0) {}
+      previousPosition(0),
+      unusableFrequencies(0) {}
 
 void VcfReader::readAll(VcfLineSource& source) {
   limitLineLength(source);
@@ -86,6 +105,8 @@ void VcfReader::readAll(VcfLineSource& source) {
 
 void VcfReader::limitLineLength(VcfLineSource& source) const {
   size_t samples = headerColumns > FIXED_COLUMNS ? static_cast<size_t>(headerColumns - FIXED_COLUMNS) : 0;
+  // A BCF file's records are read ahead of its "#CHROM" line, and bounded from its header's sample count.
+  if (headerColumns == 0 && source.knownSampleCount() > 0) samples = static_cast<size_t>(source.knownSampleCount());
   size_t limit = std::max(LINE_BYTES_FLOOR, samples * LINE_BYTES_PER_SAMPLE);
   source.limitLineLength(
       limit, KESTO::String() + static_cast<unsigned long>(limit) + " bytes, the longest line accepted in a VCF with " +
@@ -151,8 +172,8 @@ void VcfReader::readRecord(TextSpan record, long lineNumber) {
                             writableBase(field[3]), writableBase(field[4]), readAlleleFrequency(field[7]),
                             static_cast<float>(KESTO::readDouble(field[5].begin, field[5].end))});
   FormatLayout layout = FormatLayout::read(field[8]);
-  nonSnps.count(field[3], field[4], layout.plIndex >= 0);
-  readSamples(columns, layout, lineNumber);
+  bool morePlValues = readSamples(columns, layout, lineNumber);
+  nonSnps.count(field[3], field[4], layout.plIndex >= 0, morePlValues);
 }
 
 bool VcfReader::keepSite(TextSpan chromosome, int position) {
@@ -168,10 +189,11 @@ bool VcfReader::keepSite(TextSpan chromosome, int position) {
   return true;
 }
 
-void VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, long lineNumber) {
+bool VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, long lineNumber) {
   int sampleCount = headerColumns - FIXED_COLUMNS;
   if (static_cast<int>(samples.size()) != sampleCount) samples.resize(sampleCount);
   int column = 0;
+  bool morePlValues = false;
   TextSpan text;
   while (columns.next(text)) {
     if (column == sampleCount) {
@@ -180,15 +202,23 @@ void VcfReader::readSamples(FieldCursor<>& columns, const FormatLayout& layout, 
     SampleValues values = SampleValues::readColumn(text, layout, converter);
     samples[column].triples.push_back(values.triple);
     samples[column].depths.push_back(values.depth);
+    morePlValues = morePlValues || values.morePlValues;
     ++column;
   }
   if (column != sampleCount) columnCountError(lineNumber, FIXED_COLUMNS + column);
+  return morePlValues;
 }
 
 float VcfReader::readAlleleFrequency(TextSpan info) {
-  infoText.assign(info.begin, info.length());
-  if (!alleleFreqPattern.search(infoText)) return 1.0f;
-  return static_cast<float>(std::strtod(alleleFreqPattern[1].c_str(), nullptr));
+  TextSpan value = alleleFrequencyValue(info);
+  if (value.length() == 0 || firstListValue(value).equals(".")) return MISSING_FREQUENCY;
+  float frequency = static_cast<float>(KESTO::readDouble(value.begin, value.end));
+  // Written as it is, nan, inf or a value outside [0, 1] would make the site unusable for every candidate.
+  if (!(frequency >= 0.0f && frequency <= 1.0f)) {
+    ++unusableFrequencies;
+    return MISSING_FREQUENCY;
+  }
+  return frequency;
 }
 
 void VcfReader::columnCountError(long lineNumber, int columnCount) const {

@@ -1,7 +1,6 @@
 #ifndef GENOPREP_VCFREADER_H
 #define GENOPREP_VCFREADER_H
 
-#include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "KESTO/Vector.h"
 #include "KESTO/FieldCursor.h"
@@ -30,11 +29,8 @@ namespace genoprep {
  */
 class VcfReader {
 public:
-  /**
-   * @param alleleFreqPattern "AF=([^;]+)", searched in INFO.
-   * @param fileName names the file in messages.
-   */
-  VcfReader(const RunParameters& parameters, KESTO::Regex& alleleFreqPattern, const KESTO::String& fileName);
+  /** @param fileName names the file in messages. */
+  VcfReader(const RunParameters& parameters, const KESTO::String& fileName);
 
   /** Processes every line of source; a line far longer than the samples need is an error. */
   void readAll(VcfLineSource& source);
@@ -47,6 +43,8 @@ public:
   const KESTO::Vector<int>& getDistances() const { return distances; }
   /** @return what the kept sites hold that is not a biallelic SNP with PL. */
   const NonSnpTally& getNonSnps() const { return nonSnps; }
+  /** @return the number of kept sites whose AF was nan, inf or outside [0, 1], written as a missing AF. */
+  long getUnusableFrequencies() const { return unusableFrequencies; }
 
 private:
   static constexpr int FIXED_COLUMNS = 9;  // CHROM ... FORMAT
@@ -54,6 +52,7 @@ private:
   // before it fills the memory: a real line holds some bytes per sample.
   static constexpr size_t LINE_BYTES_FLOOR = size_t(64) << 20;
   static constexpr size_t LINE_BYTES_PER_SAMPLE = 1024;
+  static constexpr float MISSING_FREQUENCY = 1.0f;  // what the loci line holds for a site without AF
 
   /** Sets the longest line source may deliver from the number of samples the "#CHROM" line names. */
   void limitLineLength(VcfLineSource& source) const;
@@ -64,7 +63,12 @@ private:
   void readRecord(KESTO::TextSpan record, long lineNumber);
   /** Distance test and site limit; moves the previous chromosome and position on. */
   bool keepSite(KESTO::TextSpan chromosome, int position);
-  void readSamples(KESTO::FieldCursor<>& columns, const FormatLayout& layout, long lineNumber);
+  /** @return whether a sample's PL held more than three values. */
+  bool readSamples(KESTO::FieldCursor<>& columns, const FormatLayout& layout, long lineNumber);
+  /**
+   * @return the value of the INFO key AF (the first of a list); MISSING_FREQUENCY when INFO has none, when it is
+   * "." and, counted in unusableFrequencies, when it is not a number from 0 to 1.
+   */
   float readAlleleFrequency(KESTO::TextSpan info);
   [[noreturn]] void columnCountError(long lineNumber, int columnCount) const;
   KESTO::String where(long lineNumber) const;
@@ -73,19 +77,18 @@ private:
   int maxDistance;
   int maxSites;
   PerMilleConverter converter;
-  KESTO::Regex& alleleFreqPattern;
   KESTO::String fileName;
 
   int headerColumns;  // 0 until the "#CHROM" line
   KESTO::String previousChromosome;
   int previousPosition;
-  KESTO::String infoText;  // INFO of the current record, kept for the pattern's group texts
 
   KESTO::Vector<LocusInfo> sites;
   KESTO::Vector<SampleColumn> samples;
   KESTO::Vector<KESTO::String> sampleNames;
   KESTO::Vector<int> distances;
   NonSnpTally nonSnps;
+  long unusableFrequencies;
 };
 
 }  // namespace genoprep

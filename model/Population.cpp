@@ -1,5 +1,7 @@
 #include "model/Population.h"
 
+#include <utility>
+
 #include "KESTO/Comparator.h"
 #include "KESTO/InternalError.h"
 #include "KESTO/Random.h"
@@ -9,6 +11,16 @@
 // Operations that take the site count from individual 0 treat the sites an
 // individual lacks (it has fewer loci than individual 0) as missing instead
 // of reading past its loci.
+
+void Population::adopt(std::unique_ptr<Individual> individual) {
+  owned.push_back(std::move(individual));
+  try {
+    individuals.push_back(owned.back().get());
+  } catch (...) {
+    owned.pop_back();
+    throw;
+  }
+}
 
 int Population::getNumLoci() const {
   if (individuals.empty()) throw "Can't count loci -- no individuals";

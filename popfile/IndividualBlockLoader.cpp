@@ -15,13 +15,8 @@ namespace {
 
 /** The individuals of one block's lines, and the error that ended the block, if one did. */
 struct ParsedBlock {
-  std::vector<Individual*> individuals;
+  std::vector<std::unique_ptr<Individual>> individuals;
   std::exception_ptr error;
-
-  void deleteIndividuals() {
-    for (Individual* individual : individuals) delete individual;
-    individuals.clear();
-  }
 };
 
 ParsedBlock parseBlock(const LineBlock& block) {
@@ -32,8 +27,7 @@ ParsedBlock parseBlock(const LineBlock& block) {
     for (size_t lineEnd : block.lineEnds) {
       if (IndividualLine::matches(line, text + lineEnd)) {
         std::unique_ptr<Individual> individual(IndividualLine::parse(line, text + lineEnd));
-        parsed.individuals.push_back(individual.get());
-        individual.release();
+        parsed.individuals.push_back(std::move(individual));
       }
       line = text + lineEnd + 1;
     }
@@ -46,7 +40,7 @@ ParsedBlock parseBlock(const LineBlock& block) {
 
 /** Adds the block's individuals in order, then throws its error if it has one. */
 void addInOrder(ParsedBlock& parsed, Population& population) {
-  for (Individual* individual : parsed.individuals) population.add(individual);
+  for (std::unique_ptr<Individual>& individual : parsed.individuals) population.adopt(std::move(individual));
   parsed.individuals.clear();
   if (parsed.error) std::rethrow_exception(parsed.error);
 }
@@ -54,7 +48,7 @@ void addInOrder(ParsedBlock& parsed, Population& population) {
 /**
  * Blocks numbered in file order: read by one thread, parsed by the workers
  * in any order, handed back in number order. The destructor stops the
- * workers and frees whatever was parsed but not handed back.
+ * workers; whatever was parsed but not handed back is freed with it.
  */
 class BlockPipeline {
 public:
@@ -117,7 +111,6 @@ private:
       changed.notify_all();
     }
     for (std::thread& thread : threads) thread.join();
-    for (auto& parsed : parsedBlocks) parsed.second.deleteIndividuals();
   }
 
   const long maxBlocksInFlight;

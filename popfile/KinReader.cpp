@@ -19,13 +19,6 @@ typedef KESTO::TextSpan Span;
 using KESTO::FieldCursor;
 using KESTO::LineFieldCursor;
 
-/** Deletes the individuals of a population nobody else can reach. */
-void deleteIndividuals(Population& population) {
-  for (int i = 0; i < population.size(); ++i) {
-    delete population[i];
-  }
-}
-
 double readDouble(const Span& span) { return KESTO::readDouble(span.begin, span.end); }
 
 }  // namespace
@@ -39,28 +32,14 @@ Population* KinReader::loadPopulation(const KESTO::String& fileName) {
     throw KESTO::fileError(KESTO::FileAction::Open, fileName, errno);
   }
   std::unique_ptr<Population> population(new Population);
-  try {
-    loadPopulation(in, *population, fileName);
-  } catch (...) {
-    deleteIndividuals(*population);
-    throw;
-  }
-  if (in.bad()) {
-    const int readError = errno;
-    deleteIndividuals(*population);
-    throw KESTO::fileError(KESTO::FileAction::Read, fileName, readError);
-  }
+  loadPopulation(in, *population, fileName);
+  if (in.bad()) throw KESTO::fileError(KESTO::FileAction::Read, fileName, errno);
   return population.release();
 }
 
 Population* KinReader::loadPopulation(std::istream& in) {
   std::unique_ptr<Population> population(new Population);
-  try {
-    loadPopulation(in, *population);
-  } catch (...) {
-    deleteIndividuals(*population);
-    throw;
-  }
+  loadPopulation(in, *population);
   return population.release();
 }
 

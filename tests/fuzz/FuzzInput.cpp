@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/Population.h"
 #include "tests/kinora/FiveSiteFixture.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -39,10 +38,6 @@ const std::string& fixedPairsPath() {
 const std::string& fixedEligibilityListPath() {
   static const std::string path = writeScratchFile("eligible.txt", "M F1\nM F2\nF3 M\n");
   return path;
-}
-
-void releaseIndividuals(Population& population) {
-  for (int i = 0; i < population.size(); ++i) delete population[i];
 }
 
 void reportFault(const char* kind, const char* what) {

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-class Population;
-
 // What the fuzz targets share: a scratch directory for the files the
 // programs read, the small fixed population they run against, and the rule
 // that tells a user error (thrown, expected for malformed input) from a fault.
@@ -35,12 +33,6 @@ const std::string& fixedEligibilityListPath();
  */
 template <class Body>
 void runAllowingUserErrors(Body body);
-
-/**
- * Deletes the individuals of a population the program loaded: it keeps them
- * until it ends, which would grow the fuzzer's memory run after run.
- */
-void releaseIndividuals(Population& population);
 
 [[noreturn]] void reportFault(const char* kind, const char* what);
 

@@ -23,6 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     application.areEligibleMates("Stranger", population[0]->getID());
     application.inferFather(fuzzsupport::fixedPairsPath(), reader, 0, INT_MAX, 0);
   });
-  fuzzsupport::releaseIndividuals(application.getPopulation());
   return 0;
 }

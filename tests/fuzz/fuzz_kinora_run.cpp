@@ -60,6 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   optind = 0;  // getopt starts afresh for every run in this process
   Application application;
   fuzzsupport::runAllowingUserErrors([&] { application.main(static_cast<int>(arguments.size()), argv.data()); });
-  fuzzsupport::releaseIndividuals(application.getPopulation());
   return 0;
 }

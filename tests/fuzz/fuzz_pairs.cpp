@@ -18,6 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     application.startUp(fuzzsupport::fixedPopulationPath(), reader, false, "");
     application.inferFather(pairsFile, reader, 0, INT_MAX, 0);
   });
-  fuzzsupport::releaseIndividuals(application.getPopulation());
   return 0;
 }

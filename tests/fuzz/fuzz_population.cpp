@@ -14,6 +14,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KinReader reader;
   Application application;
   fuzzsupport::runAllowingUserErrors([&] { application.startUp(populationFile, reader, false, ""); });
-  fuzzsupport::releaseIndividuals(application.getPopulation());
   return 0;
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "FuzzInput.h"
-#include "KESTO/Regex.h"
 #include "genoprep/BufferedTextFile.h"
 #include "genoprep/PopulationWriter.h"
 #include "genoprep/RunParameters.h"
@@ -27,9 +26,8 @@ bool convert(const std::string& vcfFile, const std::string& populationFile) {
                                        genoprep::RunParameters::DEFAULT_MIN_DISTANCE,
                                        genoprep::RunParameters::DEFAULT_MAX_DISTANCE,
                                        genoprep::RunParameters::DEFAULT_MAX_SITES};
-    KESTO::Regex alleleFreqPattern("AF=([^;]+)");
     genoprep::VcfLineSource source(vcfFile);
-    genoprep::VcfReader reader(parameters, alleleFreqPattern, vcfFile);
+    genoprep::VcfReader reader(parameters, vcfFile);
     reader.readAll(source);
     source.close();
     if (reader.getSites().empty() || reader.getSamples().empty()) return;  // kinora refuses an empty population
@@ -58,6 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const char* message) {
     fuzzsupport::reportFault("kinora refuses what genoprep wrote", message);
   }
-  fuzzsupport::releaseIndividuals(application.getPopulation());
   return 0;
 }

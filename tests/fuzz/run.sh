@@ -30,9 +30,10 @@ for target in "${targets[@]}"; do
     > "$work/$target.corpus.log" 2>&1 ||
     { tail -n 60 "$work/$target.corpus.log"; echo "fuzz_$target failed on a corpus input; log kept in $work" >&2; exit 1; }
   echo "corpus: $(grep -c '^Executed ' "$work/$target.corpus.log") inputs ran"
-  # A BCF record states its own length, and htslib allocates what it states (a buffer of up to about
-  # 6.4 GB, of which only the bytes present are touched) before it finds the file short: such a single
-  # allocation is allowed here, while the memory actually in use stays under libFuzzer's 2 GB limit.
+  # A BCF header states its own length, and htslib allocates what it states (up to 4 GiB, of which only
+  # the bytes present are touched) before it finds the file short: such a single allocation is allowed
+  # here, while the memory actually in use stays under libFuzzer's 2 GB limit. (A record's stated
+  # lengths are bounded by genoprep before htslib allocates them.)
   "$program" -max_total_time="$seconds" -max_len=4096 -timeout=20 -close_fd_mask=3 -print_final_stats=1 \
     -malloc_limit_mb=9000 \
     -artifact_prefix="$work/$target/" "$work/$target" "$corpus" > "$work/$target.log" 2>&1 ||

@@ -3,6 +3,8 @@
 #include <htslib/vcf.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -35,7 +37,7 @@ const std::string VCF = HEADER +
                         "chr2\t40\t.\tC\tG\t99.5\tPASS\t.\tGT:PL:DP\t0/1:0,3,30:9\t0/0:30,0,30:1\n";
 
 const std::string POPULATION =
-    "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.5:0\t2:5:T:C:0.1:20\t2:30:T:C:1e-05:20\t1:40:C:G:1:99.5\t\n"
+    "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.25:0\t2:5:T:C:0.1:20\t2:30:T:C:1e-05:20\t1:40:C:G:1:99.5\t\n"
     "individual A\t999,1,0,12\t0,1000,0,7\t999,1,0,0\tZ\t666,334,1,9\t\n"
     "individual B\tZ\t666,334,1,4\tZ\tZ\t1,998,1,1\t\n";
 
@@ -68,6 +70,22 @@ TEST_F(GenoprepCli, ConvertsTheFixture) {
   EXPECT_EQ(result.out, "distances: 25 +/- 0 (25 - 25)\n");
   EXPECT_EQ(work.read("out.txt"), POPULATION);
   EXPECT_EQ(work.read("chrom.txt"), "chr10\t2\nchr2\t1\n");
+}
+
+TEST_F(GenoprepCli, NanOrOutOfRangeAlleleFrequencyIsWrittenAsMissingAndWarnedAbout) {
+  work.write("in.vcf", HEADER +
+                           "chr1\t100\t.\tA\tG\t1\t.\tAF=nan\tPL\t0,0,0\t0,0,0\n"
+                           "chr1\t200\t.\tA\tG\t1\t.\tAF=.\tPL\t0,0,0\t0,0,0\n"
+                           "chr1\t300\t.\tA\tG\t1\t.\tAF=1.5\tPL\t0,0,0\t0,0,0\n"
+                           "chr1\t400\t.\tA\tG\t1\t.\tAF=0.2\tPL\t0,0,0\t0,0,0\n");
+  ProgramResult result = run({"in.vcf", "0", "out.txt", ".", ".", "."});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "genoprep: 2 of the 4 sites written have an AF that is not a number from 0 to 1 (nan, inf or out of "
+            "range); it is written as 1, as for a site without AF\n");
+  std::string population = work.read("out.txt");
+  EXPECT_EQ(population.substr(0, population.find('\n')),
+            "loci:\t1:100:A:G:1:1\t1:200:A:G:1:1\t1:300:A:G:1:1\t1:400:A:G:0.2:1\t");
 }
 
 TEST_F(GenoprepCli, WrongArgumentCountPrintsTheUsage) {
@@ -342,6 +360,145 @@ TEST_F(GenoprepCli, CompressedBcfAndStandardInputGiveByteIdenticalResults) {
   EXPECT_EQ(work.read("out.txt"), "");
 }
 
+TEST_F(GenoprepCli, BgzipFileCutAtABlockBoundaryIsRefusedNotReadAsComplete) {
+  // Without its last block, the end-of-file marker, a BGZF file decompresses without an error.
+  const size_t END_OF_FILE_BLOCK = 28;
+  const std::string vcf = vcfWithDefinitions();
+  work.write("in.vcf", vcf);
+  BGZF* bgzipped = bgzf_open(work.file("in.vcf.gz").c_str(), "w");
+  ASSERT_NE(bgzipped, nullptr);
+  ASSERT_EQ(bgzf_write(bgzipped, vcf.data(), vcf.size()), static_cast<ssize_t>(vcf.size()));
+  ASSERT_EQ(bgzf_close(bgzipped), 0);
+  writeBcf(work.file("in.vcf"), work.file("in.bcf"));
+  for (const char* name : {"in.vcf.gz", "in.bcf"}) {
+    std::string whole = work.read(name);
+    work.write(std::string("cut-") + name, whole.substr(0, whole.size() - END_OF_FILE_BLOCK));
+  }
+  const std::string TRUNCATED = " (it ends without the end-of-file marker of a bgzip file: the file is truncated)\n";
+  struct Case {
+    std::string command;  // run by the shell in the work folder
+    std::string err;
+  };
+  const Case cases[] = {
+      {GENOPREP + " cut-in.vcf.gz 0 out.txt . . .", "Can't read file: cut-in.vcf.gz" + TRUNCATED},
+      {GENOPREP + " cut-in.bcf 0 out.txt . . .", "Can't read file: cut-in.bcf" + TRUNCATED},
+      // A pipe cannot be searched for the marker ahead: it is missed when the input ends.
+      {"cat cut-in.vcf.gz | " + GENOPREP + " - 0 out.txt . . .", "Can't read file: -" + TRUNCATED},
+      {"cat cut-in.bcf | " + GENOPREP + " - 0 out.txt . . .", "Can't read file: -" + TRUNCATED},
+      {"cat in.vcf.gz | " + GENOPREP + " - 0 out.txt 10 . .", NON_SNP_WARNING},
+      {"cat in.bcf | " + GENOPREP + " - 0 out.txt 10 . .", NON_SNP_WARNING},
+  };
+  for (const Case& c : cases) {
+    work.write("out.txt", "old content");
+    ProgramResult result = runProgram({"sh", "-c", c.command}, work.path());
+    EXPECT_EQ(result.err, c.err) << c.command;
+    bool refused = c.err != NON_SNP_WARNING;
+    EXPECT_EQ(result.status, refused ? 255 : 0) << c.command;
+    if (refused) {
+      EXPECT_EQ(work.read("out.txt"), "") << c.command;
+    }
+  }
+}
+
+/** @return the decompressed content of a BGZF (or uncompressed BCF) file. */
+std::string readDecompressed(const std::string& path) {
+  std::string content;
+  BGZF* file = bgzf_open(path.c_str(), "r");
+  EXPECT_NE(file, nullptr);
+  if (!file) return content;
+  char buffer[65536];
+  ssize_t count;
+  while ((count = bgzf_read(file, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(count));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(bgzf_close(file), 0);
+  return content;
+}
+
+/** Writes content as BGZF (mode "w") or uncompressed ("wu"), ending a block after each of the cut offsets. */
+void writeBgzfBlocks(const std::string& path, const char* mode, const std::string& content,
+                     const std::vector<size_t>& cuts) {
+  BGZF* file = bgzf_open(path.c_str(), mode);
+  ASSERT_NE(file, nullptr);
+  size_t start = 0;
+  for (size_t cut : cuts) {
+    ASSERT_EQ(bgzf_write(file, content.data() + start, cut - start), static_cast<ssize_t>(cut - start));
+    ASSERT_EQ(bgzf_flush(file), 0);
+    start = cut;
+  }
+  ASSERT_EQ(bgzf_write(file, content.data() + start, content.size() - start),
+            static_cast<ssize_t>(content.size() - start));
+  ASSERT_EQ(bgzf_close(file), 0);
+}
+
+uint32_t littleEndian32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+  return value;
+}
+
+TEST_F(GenoprepCli, BcfRecordStatingAHugeLengthIsRefusedBeforeItIsAllocated) {
+  work.write("in.vcf", vcfWithDefinitions());
+  writeBcf(work.file("in.vcf"), work.file("in.bcf"));
+  ProgramResult expected = run({"in.bcf", "0", "expected.txt", "10", ".", "."});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  // "BCF\2\2", the header's length and text, then the first record's shared and per-sample lengths.
+  const std::string bcf = readDecompressed(work.file("in.bcf"));
+  const size_t firstRecord = 9 + littleEndian32(bcf, 5);
+  const std::string HUGE_LENGTH = "\xf0\xff\xff\x7f";  // about 2 GiB of shared part
+  std::string huge = bcf;
+  huge.replace(firstRecord, 4, HUGE_LENGTH);
+  // Uncompressed BCF is read 65536 bytes at a time: a header padded with NULs puts the first record's lengths
+  // across that boundary.
+  const size_t paddedFirstRecord = 65536 - 3;
+  std::string padded =
+      bcf.substr(0, firstRecord) + std::string(paddedFirstRecord - firstRecord, '\0') + bcf.substr(firstRecord);
+  uint32_t paddedHeaderLength = static_cast<uint32_t>(paddedFirstRecord - 9);
+  for (int i = 0; i < 4; ++i) padded[5 + static_cast<size_t>(i)] = static_cast<char>(paddedHeaderLength >> (8 * i));
+  std::string paddedHuge = padded;
+  paddedHuge.replace(paddedFirstRecord, 4, HUGE_LENGTH);
+
+  // The line the record would be in the text: one after the header's lines as htslib formats them.
+  htsFile* in = hts_open(work.file("in.bcf").c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  bcf_hdr_t* header = bcf_hdr_read(in);
+  kstring_t text = KS_INITIALIZE;
+  ASSERT_EQ(bcf_hdr_format(header, 0, &text), 0);
+  long recordLine = static_cast<long>(std::count(text.s, text.s + text.l, '\n')) + 1;
+  ks_free(&text);
+  bcf_hdr_destroy(header);
+  ASSERT_EQ(hts_close(in), 0);
+
+  struct Case {
+    const char* name;
+    const char* mode;
+    const std::string& content;
+    std::vector<size_t> cuts;  // block ends; one inside the lengths makes them run on into the next block
+  };
+  const Case cases[] = {
+      {"one-block.bcf", "w", huge, {}},
+      {"lengths-across-blocks.bcf", "w", huge, {firstRecord + 3}},
+      {"uncompressed.bcf", "wu", huge, {}},
+      {"uncompressed-lengths-across-reads.bcf", "wu", paddedHuge, {}},
+      {"valid-lengths-across-blocks.bcf", "w", bcf, {firstRecord + 3}},
+      {"valid-lengths-across-blocks-twice.bcf", "w", bcf, {firstRecord + 1, firstRecord + 2, firstRecord + 7}},
+      {"valid-uncompressed-lengths-across-reads.bcf", "wu", padded, {}},
+  };
+  for (const Case& c : cases) {
+    writeBgzfBlocks(work.file(c.name), c.mode, c.content, c.cuts);
+    ProgramResult result = run({c.name, "0", "out.txt", "10", ".", "."});
+    if (&c.content == &huge || &c.content == &paddedHuge) {
+      EXPECT_EQ(result.status, 255) << c.name;
+      EXPECT_EQ(result.err, std::string(c.name) + ", line " + std::to_string(recordLine) +
+                                ": the record is longer than 67108864 bytes, the longest line accepted in a VCF "
+                                "with 2 samples (64 MiB, or 1 KiB per sample where that is more)\n");
+      EXPECT_EQ(work.read("out.txt"), "") << c.name;
+    } else {
+      EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+      EXPECT_EQ(work.read("out.txt"), work.read("expected.txt")) << c.name;
+    }
+  }
+}
+
 TEST_F(GenoprepCli, MalformedVcfStopsWithoutHalfWrittenFiles) {
   const std::string bad[] = {
       VCF + "chr3\t1\t.\tA\tG\t1\t.\t.\tGT:PL\t0/0:0,0,0\n",
@@ -419,7 +576,7 @@ TEST_F(GenoprepCli, MaxSitesLimitsTheSites) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "distances: 25 +/- -nan (25 - 25)\n");
   EXPECT_EQ(work.read("out.txt"),
-            "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.5:0\t\n"
+            "loci:\t1:100:A:G:0.25:1234.57\t1:130:G:A:0.25:0\t\n"
             "individual A\t999,1,0,12\t0,1000,0,7\t\n"
             "individual B\tZ\t666,334,1,4\t\n");
   EXPECT_EQ(work.read("chrom.txt"), "chr2\t1\n");

@@ -17,8 +17,8 @@ const std::string ADVICE =
 
 TEST(NonSnpTally, BiallelicSnpsWithPlGiveNoWarning) {
   NonSnpTally tally;
-  tally.count(span("A"), span("G"), true);
-  tally.count(span("C"), span("."), true);  // a monomorphic site
+  tally.count(span("A"), span("G"), true, false);
+  tally.count(span("C"), span("."), true, false);  // a monomorphic site
   EXPECT_EQ(tally.warning(), "");
 }
 
@@ -27,14 +27,19 @@ TEST(NonSnpTally, EachSiteCountsOnceAndEachKindAsOften) {
     const char* ref;
     const char* alt;
     bool hasPl;
+    bool morePl;
   };
-  const Site sites[] = {{"A", "G", true},     {"A", "G,T", true}, {"AT", "A", true},   {"A", "G,TT", true},
-                        {"A", "<DEL>", true}, {"A", "G", false},  {"A", "G,T", false}, {"C", "T", true}};
+  // Six PL values on a site with one ALT allele used to pass as a biallelic SNP; with two ALT alleles they are
+  // expected and the site is counted once, as multiallelic.
+  const Site sites[] = {{"A", "G", true, false},    {"A", "G,T", true, false},   {"AT", "A", true, false},
+                        {"A", "G,TT", true, false}, {"A", "<DEL>", true, false}, {"A", "G", false, false},
+                        {"A", "G,T", false, false}, {"C", "T", true, false},     {"C", "T", true, true},
+                        {"C", "T,G", true, true}};
   NonSnpTally tally;
-  for (const Site& site : sites) tally.count(span(site.ref), span(site.alt), site.hasPl);
+  for (const Site& site : sites) tally.count(span(site.ref), span(site.alt), site.hasPl, site.morePl);
   EXPECT_EQ(tally.warning(),
-            "genoprep: 6 of the 8 sites written are not biallelic SNPs with PL (3 with several ALT alleles, 3 with a "
-            "REF or ALT longer than one base, 2 without PL" +
+            "genoprep: 8 of the 10 sites written are not biallelic SNPs with PL (4 with several ALT alleles, 3 with "
+            "a REF or ALT longer than one base, 2 without PL, 1 with one ALT allele but more than three PL values" +
                 ADVICE);
 }
 

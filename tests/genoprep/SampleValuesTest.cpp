@@ -46,6 +46,13 @@ TEST(SampleValues, ReadsTripleAndDepth) {
   EXPECT_EQ(values.depth, 12);
 }
 
+TEST(SampleValues, PlWithMoreThanThreeValuesIsReadFromItsFirstThreeAndFlagged) {
+  SampleValues six = readColumn("GT:PL", "0/0:0,30,300,40,50,60");
+  EXPECT_EQ(six.triple.p[0], 999.0f);
+  EXPECT_TRUE(six.morePlValues);
+  EXPECT_FALSE(readColumn("GT:PL", "0/0:0,30,300").morePlValues);
+}
+
 struct MissingCase {
   const char* format;
   const char* column;

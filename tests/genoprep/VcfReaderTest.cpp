@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "KESTO/Regex.h"
 #include "tests/support/ScratchDirectory.h"
 #include "genoprep/VcfLineSource.h"
 #include "genoprep/VcfReader.h"
@@ -27,13 +26,13 @@ std::string record(const std::string& chromosome, int position, const std::strin
 class VcfReaderTest : public ::testing::Test {
 protected:
   VcfReaderTest()
-      : parameters{"in.vcf", 0.0f, "out.txt", 0, RunParameters::DEFAULT_MAX_DISTANCE, RunParameters::DEFAULT_MAX_SITES},
-        pattern("AF=([^;]+)") {}
+      : parameters{
+            "in.vcf", 0.0f, "out.txt", 0, RunParameters::DEFAULT_MAX_DISTANCE, RunParameters::DEFAULT_MAX_SITES} {}
 
   const VcfReader& read(const std::string& vcf) {
     std::string path = directory.write("in.vcf", vcf);
     VcfLineSource source(path.c_str());
-    reader = std::make_unique<VcfReader>(parameters, pattern, "in.vcf");
+    reader = std::make_unique<VcfReader>(parameters, "in.vcf");
     reader->readAll(source);
     return *reader;
   }
@@ -59,7 +58,6 @@ protected:
 
   ScratchDirectory directory;
   RunParameters parameters;
-  KESTO::Regex pattern;
   std::unique_ptr<VcfReader> reader;
 };
 
@@ -81,17 +79,49 @@ TEST_F(VcfReaderTest, ReadsSiteAndSample) {
   EXPECT_EQ(reader->getSamples()[0].depths[0], 12);
 }
 
-TEST_F(VcfReaderTest, AlleleFrequencyIsTheFirstAfTextInInfo) {
+TEST_F(VcfReaderTest, AlleleFrequencyIsTheKeyAfNotAKeyEndingInAf) {
   struct Case {
     const char* info;
     float alleleFreq;
   };
-  const Case cases[] = {{"DP=20;AF=0.25", 0.25f}, {"DP=20", 1.0f},      {"MLEAF=0.5;AF=0.25", 0.5f},
-                        {"AF=0.1,0.2", 0.1f},     {"AF=;AF=0.3", 0.3f}, {"AF=x", 0.0f}};
+  const Case cases[] = {{"DP=20;AF=0.25", 0.25f},
+                        {"DP=20", 1.0f},
+                        {"MLEAF=0.5;AF=0.25", 0.25f},
+                        {"EUR_AF=0.5;MAF=0.4;gnomAD_AF=0.3;AF=0.25", 0.25f},
+                        {"MAF=0.4", 1.0f},
+                        {"DP=20;XAF=0.5", 1.0f},
+                        {"AF=0.1,0.2", 0.1f},
+                        {"AF=;AF=0.3", 0.3f},
+                        {"AF", 1.0f},
+                        {"AF=x", 0.0f}};
   for (const Case& c : cases) {
     read(HEADER + record("chr1", 100, c.info));
     EXPECT_EQ(reader->getSites()[0].alleleFreq, c.alleleFreq) << c.info;
   }
+}
+
+TEST_F(VcfReaderTest, NonFiniteOrOutOfRangeAlleleFrequencyIsMissingAndCounted) {
+  struct Case {
+    const char* info;
+    float alleleFreq;
+    long unusable;
+  };
+  const Case cases[] = {{"AF=nan", 1.0f, 1},   {"AF=-nan", 1.0f, 1}, {"AF=inf", 1.0f, 1},  {"AF=-inf", 1.0f, 1},
+                        {"AF=-0.1", 1.0f, 1},  {"AF=1.5", 1.0f, 1},  {"AF=1e40", 1.0f, 1}, {"AF=.", 1.0f, 0},
+                        {"AF=.,0.2", 1.0f, 0}, {"AF=.5", 0.5f, 0},   {"AF=0", 0.0f, 0},    {"AF=1", 1.0f, 0}};
+  for (const Case& c : cases) {
+    read(HEADER + record("chr1", 100, c.info));
+    EXPECT_EQ(reader->getSites()[0].alleleFreq, c.alleleFreq) << c.info;
+    EXPECT_EQ(reader->getUnusableFrequencies(), c.unusable) << c.info;
+  }
+}
+
+TEST_F(VcfReaderTest, SixPlValuesOnABiallelicRecordAreCountedInTheNonSnpWarning) {
+  read(HEADER + record("chr1", 100) + record("chr1", 200, ".", "0/0:0,30,300,40,50,60:12"));
+  EXPECT_EQ(reader->getNonSnps().warning().find("genoprep: 1 of the 2 sites written are not biallelic SNPs with PL "
+                                                "(1 with one ALT allele but more than three PL values);"),
+            0u)
+      << reader->getNonSnps().warning();
 }
 
 TEST_F(VcfReaderTest, DistanceToThePreviousKeptRecordDecidesWhatIsKept) {

@@ -26,17 +26,9 @@ namespace {
 
 const float INF = std::numeric_limits<float>::infinity();
 
-/** Reads populations from text and frees their individuals afterwards. */
+/** Reads populations from text; they own their individuals. */
 class KinReaderTest : public ::testing::Test {
 protected:
-  ~KinReaderTest() override {
-    for (std::unique_ptr<Population>& population : populations) {
-      for (int i = 0; i < population->size(); ++i) {
-        delete (*population)[i];
-      }
-    }
-  }
-
   Population& load(const std::string& text) {
     std::istringstream in(text);
     return load(in);
@@ -274,10 +266,7 @@ TEST_F(KinReaderTest, LineLayoutDoesNotChangeTheResult) {
     EXPECT_EQ(reader.getRefFreqs(), variantReader.getRefFreqs());
     EXPECT_EQ(reader.getQualities(), variantReader.getQualities());
     ASSERT_EQ(expected.size(), population.size());
-    for (int i = 0; i < population.size(); ++i) {
-      expectSameIndividual(*expected[i], *population[i]);
-      delete population[i];
-    }
+    for (int i = 0; i < population.size(); ++i) expectSameIndividual(*expected[i], *population[i]);
   }
 }
 
@@ -344,7 +333,6 @@ TEST_F(KinReaderTest, LoadsByFileName) {
   TempFile file(std::string(ONE_SITE) + "individual a\t1000,0,0,1\n");
   std::unique_ptr<Population> population(reader.loadPopulation(KESTO::String(file.path)));
   ASSERT_EQ(1, population->size());
-  delete (*population)[0];
 }
 
 TEST_F(KinReaderTest, FileNameErrorsNameTheFile) {
@@ -492,8 +480,9 @@ Reading readWithReader(const std::string& text) {
   reading.refFreqs.assign(reader.getRefFreqs().begin(), reader.getRefFreqs().end());
   reading.qualities.assign(reader.getQualities().begin(), reader.getQualities().end());
   reading.positions.assign(reader.getPositions().begin(), reader.getPositions().end());
+  // The population owns its individuals: the reading keeps copies.
   for (int i = 0; i < population.size(); ++i) {
-    reading.individuals.emplace_back(population[i]);
+    reading.individuals.emplace_back(new Individual(*population[i]));
   }
   return reading;
 }
@@ -674,8 +663,9 @@ Reading loadInBlocks(const std::string& text, int threads, size_t blockSize, siz
   } catch (const KESTO::String& message) {
     reading.error = message;
   }
+  // The population owns its individuals: the reading keeps copies.
   for (int i = 0; i < population.size(); ++i) {
-    reading.individuals.emplace_back(population[i]);
+    reading.individuals.emplace_back(new Individual(*population[i]));
   }
   return reading;
 }
@@ -724,7 +714,6 @@ TEST(KinReaderThreads, SameMessageAndIndividualsWhateverTheThreadCount) {
     }
     ASSERT_EQ(1, population.size());
     EXPECT_EQ("a", population[0]->getID());
-    delete population[0];
   }
 }
 
