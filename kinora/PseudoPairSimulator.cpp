@@ -10,7 +10,7 @@ PseudoPairSimulator::PseudoPairSimulator(const std::vector<double>& altFreqs, co
 
 void PseudoPairSimulator::simulate(double proportionSampled, const RelativeCounts& study, int maxRelatives,
                                    gsl_rng* rng, PseudoPair& out) const {
-  Haplotypes grandfather, grandmother, mother, fathersFather, fathersMother, father, child, mate, individual;
+  Haplotypes grandfather, grandmother, mother, fathersFather, fathersMother, father, child, individual;
   transmission.drawFounder(altFreqs, rng, grandfather);
   transmission.drawFounder(altFreqs, rng, grandmother);
   transmission.drawOffspring(grandmother, grandfather, rng, mother);
@@ -29,21 +29,21 @@ void PseudoPairSimulator::simulate(double proportionSampled, const RelativeCount
   observe(mother, rng, out.mother);
   observe(child, rng, out.child);
 
-  out.relatives.clear();
+  // The relatives' storage is reused from one pseudo-pair to the next.
+  size_t planted = 0;
   out.plantedSons = 0;
   auto plant = [&](const Haplotypes& relative) {
-    out.relatives.emplace_back();
-    observe(relative, rng, out.relatives.back());
+    if (planted == out.relatives.size()) out.relatives.emplace_back();
+    observe(relative, rng, out.relatives[planted++]);
   };
-  auto room = [&]() { return static_cast<int>(out.relatives.size()) < maxRelatives; };
+  auto room = [&]() { return static_cast<int>(planted) < maxRelatives; };
   auto atLeastOneByChance = [&](int count, int most, double chance) {
     return std::max(std::min(count, most), gsl_rng_uniform(rng) < chance ? 1 : 0);
   };
   out.fatherPresent = room() && gsl_rng_uniform(rng) < proportionSampled;
   if (out.fatherPresent) plant(father);
   for (int son = std::min(study.fathersRelatives, MAX_SONS); son > 0 && room(); --son) {
-    transmission.drawFounder(altFreqs, rng, mate);
-    transmission.drawOffspring(mate, father, rng, individual);
+    transmission.drawOffspringOfFounder(father, altFreqs, rng, individual);
     plant(individual);
     ++out.plantedSons;
   }
@@ -53,8 +53,7 @@ void PseudoPairSimulator::simulate(double proportionSampled, const RelativeCount
   }
   for (int offspring = atLeastOneByChance(study.offspring, MAX_OFFSPRING, OFFSPRING_CHANCE); offspring > 0 && room();
        --offspring) {
-    transmission.drawFounder(altFreqs, rng, mate);
-    transmission.drawOffspring(child, mate, rng, individual);
+    transmission.drawOffspringOfFounder(child, altFreqs, rng, individual);
     plant(individual);
   }
   if (room() && gsl_rng_uniform(rng) < GRANDFATHER_CHANCE) plant(grandfather);
@@ -63,6 +62,7 @@ void PseudoPairSimulator::simulate(double proportionSampled, const RelativeCount
     transmission.drawOffspring(fathersMother, fathersFather, rng, individual);
     plant(individual);
   }
+  out.relatives.resize(planted);
 }
 
 void PseudoPairSimulator::simulateUnrelated(gsl_rng* rng, LinearGenotype& out) const {
@@ -77,14 +77,24 @@ void PseudoPairSimulator::simulateUnrelated(gsl_rng* rng, LinearGenotype& out) c
 
 void PseudoPairSimulator::observe(const Haplotypes& haplotypes, gsl_rng* rng, LinearGenotype& out) const {
   const int numSites = static_cast<int>(altFreqs.size());
-  out = LinearGenotype(numSites);
+  if (out.getNumSites() != numSites) out = LinearGenotype(numSites);
   const int* depths = randomDonor(rng);
-  for (int j = 0; j < numSites; ++j)
-    if (depths[j] > 0) observeLocus(j, depths[j], haplotypes.first[j] + haplotypes.second[j], rng, out);
+  for (int j = 0; j < numSites; ++j) {
+    if (depths[j] > 0)
+      observeLocus(j, depths[j], haplotypes.first[j] + haplotypes.second[j], rng, out);
+    else
+      out.setMissing(j);
+  }
 }
 
 void PseudoPairSimulator::observeLocus(int site, int depth, int altCopies, gsl_rng* rng, LinearGenotype& out) const {
-  int altReads = static_cast<int>(gsl_ran_binomial(rng, observation.altReadProbability(altCopies), depth));
+  const double altChance = observation.altReadProbability(altCopies);
+  int altReads = 0;
+  // Few reads are drawn one by one: cheaper than the binomial's set-up.
+  if (depth <= FEW_READS)
+    for (int read = 0; read < depth; ++read) altReads += gsl_rng_uniform(rng) < altChance;
+  else
+    altReads = static_cast<int>(gsl_ran_binomial(rng, altChance, depth));
   float entries[3];
   observation.linearEntries(depth, altReads, entries);
   out.set(site, entries[0], entries[1], entries[2]);

@@ -36,6 +36,9 @@ public:
   /** Chance of each of the mother's father, the father's father and a full brother of the father. */
   static constexpr double GRANDFATHER_CHANCE = 0.25;
 
+  /** Depths up to this are read one read at a time, deeper ones with one binomial draw. */
+  static constexpr int FEW_READS = 8;
+
   /** Every argument is kept by reference; depthDonors holds one depth per site each. */
   PseudoPairSimulator(const std::vector<double>& altFreqs, const LinkedTransmission& transmission,
                       const ReadObservation& observation, const std::vector<const int*>& depthDonors);

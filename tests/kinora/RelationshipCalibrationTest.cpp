@@ -53,6 +53,51 @@ TEST(LinkedTransmission, SwitchChanceFollowsDistanceAndRestartsOnEachChromosome)
   EXPECT_EQ(transmission.getSwitchProbability(4), 0.5);
 }
 
+struct GeneratorRelease {
+  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+};
+typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
+
+Generator makeTestGenerator(unsigned long seed) {
+  Generator generator(gsl_rng_alloc(gsl_rng_mt19937));
+  gsl_rng_set(generator.get(), seed);
+  return generator;
+}
+
+// Gametes switch haplotype at each site with its probability, whether they
+// draw a chance per site (switches common) or the places of their switches
+// (rare): counted over many gametes of a parent whose haplotypes differ
+// everywhere.
+TEST(LinkedTransmission, GametesSwitchAtEachSiteWithItsProbability) {
+  struct Case {
+    double rate;
+    bool drawsPlaces;
+  } cases[] = {{1.0, true}, {1e6, false}};
+  for (const Case& c : cases) {
+    std::vector<int> positions;
+    for (int j = 0; j < 400; ++j) positions.push_back(j < 200 ? 100000 * (j + 1) : 100000 * (j - 199));
+    LinkedTransmission transmission(positions, c.rate);
+    EXPECT_EQ(transmission.drawsSwitchPlaces(), c.drawsPlaces) << c.rate;
+    Haplotypes parent{std::vector<uint8_t>(400, 0), std::vector<uint8_t>(400, 1)}, child;
+    Generator generator = makeTestGenerator(3);
+    const int gametes = 20000;
+    std::vector<int> switches(400, 0), second(400, 0);
+    for (int g = 0; g < gametes; ++g) {
+      transmission.drawOffspring(parent, parent, generator.get(), child);
+      for (int j = 0; j < 400; ++j) {
+        second[j] += child.first[j];
+        switches[j] += j == 0 ? child.first[0] : child.first[j] != child.first[j - 1];
+      }
+    }
+    for (int j = 0; j < 400; ++j) {
+      const double p = transmission.getSwitchProbability(j);
+      const double sd = std::sqrt(p * (1 - p) / gametes);
+      EXPECT_NEAR(switches[j] / double(gametes), p, 5 * sd + 1e-9) << c.rate << " site " << j;
+    }
+    EXPECT_NEAR(second[300] / double(gametes), 0.5, 0.02);
+  }
+}
+
 TEST(ReadObservation, ReadsLandOnGenoprepsPerMilleScale) {
   // Two ALT reads at error 0.01 give PL 40,6,0, which genoprep writes as
   // 10,205,786 with pseudocount 0.01; reads without ALT give 981,x,x.
@@ -72,17 +117,6 @@ CalibrationThresholds thresholdsOf(const std::vector<PseudoPairOutcome>& outcome
   std::vector<Outcome> assignments;
   for (const PseudoPairOutcome& outcome : outcomes) assignments.push_back(Outcome{outcome.stat, outcome.right});
   return CalibrationThresholds(assignments);
-}
-
-struct GeneratorRelease {
-  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
-};
-typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
-
-Generator makeTestGenerator(unsigned long seed) {
-  Generator generator(gsl_rng_alloc(gsl_rng_mt19937));
-  gsl_rng_set(generator.get(), seed);
-  return generator;
 }
 
 class SmallCalibration : public ::testing::Test {
@@ -205,7 +239,7 @@ TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
 
 // Pseudo-pairs of 30 candidates share the pool's values. The figures below
 // pin the simulation and the scoring as they were when the planting of the
-// study's relatives came in (sharing itself is proven bit-identical to
+// study's relatives and the cheaper draws of founders, gametes and reads came in (sharing itself is proven bit-identical to
 // direct scoring by SharedRelationshipScorerTest); they must not depend on
 // the threads.
 TEST_F(SmallCalibration, SharedScoringKeepsTheDirectScoringsThresholds) {
@@ -221,15 +255,15 @@ TEST_F(SmallCalibration, SharedScoringKeepsTheDirectScoringsThresholds) {
     statSum += outcome.stat;
     right += outcome.right;
   }
-  EXPECT_EQ(statSum, 380.77075109766849);
-  EXPECT_EQ(right, 118);
-  EXPECT_EQ(outcomes[7].stat, 0.96073814471325392);
+  EXPECT_EQ(statSum, 342.42372134135587);
+  EXPECT_EQ(right, 127);
+  EXPECT_EQ(outcomes[7].stat, 5.0874845479123536);
   KESTO::WorkerPool one(1), two(2);
   for (KESTO::WorkerPool* pool : {&one, &two}) {
     CalibrationThresholds thresholds = thresholdsOf(calibration.run(*pool));
-    EXPECT_EQ(thresholds.threshold(0.95), 5.7838071260673232) << pool->size();
-    EXPECT_EQ(thresholds.threshold(0.8), 5.3794096359306636) << pool->size();
-    EXPECT_EQ(thresholds.confidence(5.0), 0.75) << pool->size();
+    EXPECT_EQ(thresholds.threshold(0.95), 5.7038067193116877) << pool->size();
+    EXPECT_EQ(thresholds.threshold(0.8), 3.8463760585126732) << pool->size();
+    EXPECT_EQ(thresholds.confidence(5.0), 0.84210526315789469) << pool->size();
   }
 }
 
