@@ -10,7 +10,7 @@
 #include "genoprep/FormatLayout.h"
 #include "genoprep/LocusInfo.h"
 #include "genoprep/NonSnpTally.h"
-#include "genoprep/PerMilleConverter.h"
+#include "readmodel/PerMilleConverter.h"
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfLineSource.h"
 

@@ -30,9 +30,8 @@ void ReadObservation::compute(int depth, int altReads, float out[3]) const {
   readModel.logLikelihoods(altReads, depth - altReads, logL);
   int pl[3];
   ReadModel::phredScale(logL, pl);
-  genoprep::Triple perMille =
-      converter.toPerMille(genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[0])),
-                           genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[1])),
-                           genoprep::PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[2])));
+  Triple perMille = converter.toPerMille(PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[0])),
+                                         PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[1])),
+                                         PerMilleConverter::likelihoodOfPhred(static_cast<float>(pl[2])));
   for (int k = 0; k < 3; ++k) out[k] = perMille.p[k] / 1000.0f;
 }

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "genoprep/PerMilleConverter.h"
-#include "tools/ReadModel.h"
+#include "readmodel/PerMilleConverter.h"
+#include "readmodel/ReadModel.h"
 
 /**
  * What a sample of simulated reads looks like in a population file: the
@@ -29,7 +29,7 @@ private:
   void compute(int depth, int altReads, float out[3]) const;
 
   ReadModel readModel;
-  genoprep::PerMilleConverter converter;
+  PerMilleConverter converter;
   std::vector<float> table;  // 3 floats for (depth, altReads), depth 1..TABULATED_DEPTH
 };
 

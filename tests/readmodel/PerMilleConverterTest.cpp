@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "genoprep/PerMilleConverter.h"
-
-using genoprep::PerMilleConverter;
-using genoprep::Triple;
+#include "readmodel/PerMilleConverter.h"
 
 namespace {
 

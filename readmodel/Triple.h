@@ -1,10 +1,8 @@
-#ifndef GENOPREP_TRIPLE_H
-#define GENOPREP_TRIPLE_H
+#ifndef READMODEL_TRIPLE_H
+#define READMODEL_TRIPLE_H
 
 #include <cmath>
 #include <limits>
-
-namespace genoprep {
 
 /**
  * Per-mille probabilities of the genotypes homozygous reference, heterozygous
@@ -18,7 +16,5 @@ struct Triple {
   /** @return true when the first value is infinite or not a number. */
   bool isMissing() const { return !std::isfinite(p[0]); }
 };
-
-}  // namespace genoprep
 
 #endif

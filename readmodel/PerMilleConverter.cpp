@@ -1,10 +1,8 @@
-#include "genoprep/PerMilleConverter.h"
+#include "readmodel/PerMilleConverter.h"
 
 #include <cmath>
 
 #include "KESTO/NumberText.h"
-
-namespace genoprep {
 
 namespace {
 
@@ -69,5 +67,3 @@ Triple PerMilleConverter::toPerMille(float l0, float l1, float l2) const {
   }
   return Triple{{roundPerMille(p0), roundPerMille(p1), roundPerMille(p2)}};
 }
-
-}  // namespace genoprep

@@ -1,9 +1,7 @@
-#ifndef GENOPREP_PERMILLECONVERTER_H
-#define GENOPREP_PERMILLECONVERTER_H
+#ifndef READMODEL_PERMILLECONVERTER_H
+#define READMODEL_PERMILLECONVERTER_H
 
-#include "genoprep/Triple.h"
-
-namespace genoprep {
+#include "readmodel/Triple.h"
 
 /**
  * Turns a sample's three phred-scaled genotype likelihoods (PL) into
@@ -36,7 +34,5 @@ private:
   float pseudocount;
   float pseudocountDivisor;  // pseudocount * 3 + 1, computed once
 };
-
-}  // namespace genoprep
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef TOOLS_READMODEL_H
-#define TOOLS_READMODEL_H
+#ifndef READMODEL_READMODEL_H
+#define READMODEL_READMODEL_H
 
 /**
  * Genotype likelihoods of biallelic reads as a variant caller computes them:

@@ -1,4 +1,4 @@
-#include "tools/ReadModel.h"
+#include "readmodel/ReadModel.h"
 
 #include <algorithm>
 
