@@ -16,14 +16,14 @@
 
 #include "KESTO/Vector.h"
 #include "KESTO/WorkerPool.h"
-#include "kinora/JointScorer.h"
-#include "kinora/LinearGenotype.h"
-#include "kinora/ReadObservation.h"
-#include "kinora/RelationshipCalibration.h"
-#include "kinora/RelationshipScorer.h"
-#include "kinora/SharedRelationshipScorer.h"
-#include "kinora/SharedValueScorer.h"
-#include "kinora/SiteValueCodes.h"
+#include "kinora/scoring/JointScorer.h"
+#include "kinora/scoring/LinearGenotype.h"
+#include "kinora/relationship/ReadObservation.h"
+#include "kinora/relationship/RelationshipCalibration.h"
+#include "kinora/relationship/RelationshipScorer.h"
+#include "kinora/relationship/SharedRelationshipScorer.h"
+#include "kinora/scoring/SharedValueScorer.h"
+#include "kinora/scoring/SiteValueCodes.h"
 #include "model/Population.h"
 
 namespace {
