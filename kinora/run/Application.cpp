@@ -54,18 +54,24 @@ int Application::main(int argc, char** argv) {
     return 0;
   }
   setOptions(runOptions);
-  bool fatherMode = !options.similarity && !options.bothParents;
-  if (fatherMode && options.simulationCount != 0) checkGeneratorType();
+  Mode mode = options.mode();
+  if (mode == Mode::Father && options.simulationCount != 0) checkGeneratorType();
   KinReader reader;
   startUp(options.populationFile, reader, options.useEligibilityList, options.eligibilityFile);
-  if (options.similarity)
-    outputSimilarityScore(options.pairsFile, reader);
-  else if (options.bothParents)
-    inferBothParents(options.pairsFile, reader);
-  else if (options.relationships)
-    RelationshipMode(*this, reader).run(std::cout);
-  else
-    inferFather(options.pairsFile, reader, options.first, options.last, options.simulationCount);
+  switch (mode) {
+    case Mode::Similarity:
+      outputSimilarityScore(options.pairsFile, reader);
+      break;
+    case Mode::BothParents:
+      inferBothParents(options.pairsFile, reader);
+      break;
+    case Mode::Relationship:
+      RelationshipMode(*this, reader).run(std::cout);
+      break;
+    case Mode::Father:
+      inferFather(options.pairsFile, reader, options.first, options.last, options.simulationCount);
+      break;
+  }
   return 0;
 }
 
@@ -404,8 +410,6 @@ float Application::getBackgroundFreq(Allele genotype, int site) {
 }
 
 void Application::inferBothParents(const KESTO::String& filename, KinReader& reader) {
-  if (options.simulationCount != 0)
-    std::cerr << "kinora: -n is not offered with -b; the result lines have no significance column" << std::endl;
   std::ifstream in;
   KESTO::openInput(in, filename);
   BothParentsInference::Settings settings;

@@ -11,6 +11,26 @@ namespace {
 
 const char* const OPTION_LETTERS = "e:f:n:l:p:w:t:mbshLE:P:C:R:k:d:";
 const char* const RELATIONSHIP_SETTINGS = "EPCRkd";
+
+/** Two options that do not go together when the first one's mode runs, and why. */
+struct Clash {
+  Mode mode;
+  char modeOption;
+  char other;
+  const char* reason;
+};
+
+// -s runs the similarity matrix whatever else is given, -b runs instead of
+// the father mode, and the options of the father mode have no effect in the
+// similarity matrix; those precedences stay. The clashes below would
+// otherwise be ignored without a word.
+const Clash CLASHES[] = {
+    {Mode::Similarity, 's', 'L', "-s prints the similarity matrix and -L ranks fathers"},
+    {Mode::Similarity, 's', 'w', "the similarity matrix scores no candidate, so there is no sample size to write"},
+    {Mode::BothParents, 'b', 'L', "the relationship mode ranks fathers of mother-child pairs, not parent pairs"},
+    {Mode::BothParents, 'b', 'n', "the result lines of -b have no significance column"},
+    {Mode::Relationship, 'L', 'n', "the calibration gives every pair its confidence"},
+};
 const int MAX_THREADS = 1024;
 
 int optionInt(const KESTO::CommandLine& commandLine, char letter, std::ostream& warnings) {
@@ -44,6 +64,18 @@ unsigned long settingCount(const KESTO::CommandLine& commandLine, char letter, c
     throw KESTO::String("option -") + KESTO::String(1, letter) + " (" + what + ") must be " + range + ", not \"" +
         commandLine.optParm(letter) + "\"";
   return static_cast<unsigned long>(value);
+}
+
+/** Throws for two given options that do not go together in the mode that runs. */
+void checkCombinations(const KESTO::CommandLine& commandLine, Mode mode) {
+  for (const Clash& clash : CLASHES)
+    if (commandLine.option(clash.modeOption) && commandLine.option(clash.other) && clash.mode == mode)
+      throw KESTO::String("option -") + KESTO::String(1, clash.other) + " is not offered with -" +
+          KESTO::String(1, clash.modeOption) + ": " + clash.reason;
+  if (mode == Mode::Relationship) return;
+  for (const char* letter = RELATIONSHIP_SETTINGS; *letter; ++letter)
+    if (commandLine.option(*letter))
+      throw KESTO::String("option -") + KESTO::String(1, *letter) + " is a setting of -L and is not offered without -L";
 }
 
 void readRelationshipSettings(const KESTO::CommandLine& commandLine, RunOptions& options) {
@@ -127,15 +159,8 @@ RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warn
   options.writeSampleSizes = commandLine.option('w');
   options.sampleSizeFile = commandLine.optParm('w');
   options.relationships = commandLine.option('L');
-  if (options.relationships) {
-    if (commandLine.option('n'))
-      throw KESTO::String("option -n is not offered with -L: the calibration gives every pair its confidence");
-    readRelationshipSettings(commandLine, options);
-  } else {
-    for (const char* letter = RELATIONSHIP_SETTINGS; *letter; ++letter)
-      if (commandLine.option(*letter))
-        warnings << "kinora: option -" << *letter << " takes effect only with -L; it is ignored" << std::endl;
-  }
+  checkCombinations(commandLine, options.mode());
+  if (options.relationships) readRelationshipSettings(commandLine, options);
   if (commandLine.option('t')) {
     options.threads = optionInt(commandLine, 't', warnings);
     if (options.threads < 1 || options.threads > MAX_THREADS)
@@ -143,4 +168,11 @@ RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warn
           commandLine.optParm('t') + "\"";
   }
   return options;
+}
+
+Mode RunOptions::mode() const {
+  if (similarity) return Mode::Similarity;
+  if (bothParents) return Mode::BothParents;
+  if (relationships) return Mode::Relationship;
+  return Mode::Father;
 }

@@ -7,6 +7,9 @@
 #include "KESTO/String.h"
 #include "kinora/relationship/RelationshipCalibration.h"
 
+/** What one run of kinora does; significance (-n) is part of the father mode. */
+enum class Mode { Father, Similarity, BothParents, Relationship };
+
 /** Everything kinora takes from its command line. */
 struct RunOptions {
   KESTO::String pairsFile;          ///< first positional argument (the children file with -b)
@@ -32,9 +35,13 @@ struct RunOptions {
   /**
    * Reads the options and the two positional arguments. Numbers are read
    * leniently; one that does not read completely gets a warning on warnings.
-   * Throws the usage text unless exactly two positional arguments are given.
+   * Throws the usage text unless exactly two positional arguments are given,
+   * and one line naming both options for options that do not go together
+   * (before any input is read).
    */
   static RunOptions fromCommandLine(int argc, char** argv, std::ostream& warnings);
+  /** The one mode the options select: -s before -b, -b before -L, the father mode without any of them. */
+  Mode mode() const;
   /** The usage text thrown on a wrong command line (kept as it always was). */
   static KESTO::String usageText();
   /** The option letters, in getopt's form ("e:" takes a value). */

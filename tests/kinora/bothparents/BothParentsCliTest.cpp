@@ -209,15 +209,6 @@ TEST(KinoraBothParents, NotAvailableWithoutARunnerUpOrWithoutAPair) {
   EXPECT_EQ("C\tNA\tNA\tNA\tNA\tNA\n#mean sample size: NAN\n", nanAsNAN(result.out));
 }
 
-TEST(KinoraBothParents, SignificanceIsNotOfferedAndSaysSo) {
-  std::string population = writeFile("pop.txt", populationText(FIVE_SITES, adults()));
-  std::string children = writeFile("children.txt", childrenText({CHILD}));
-  RunResult result = runKinora({"-b", "-n", "10", children, population});
-  EXPECT_EQ(0, result.status);
-  EXPECT_EQ(expectedOutput({CHILD}, adults()), result.out);
-  EXPECT_EQ("kinora: -n is not offered with -b; the result lines have no significance column\n", result.err);
-}
-
 TEST(KinoraBothParents, BadChildRecordsFailAfterEarlierResults) {
   std::string population = writeFile("pop.txt", populationText(FIVE_SITES, adults()));
   std::vector<Sample> children = rotatedChildren(2);

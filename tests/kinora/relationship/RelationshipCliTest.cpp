@@ -138,15 +138,4 @@ TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
   }
 }
 
-TEST(KinoraRelationships, SettingsWithoutTheModeAreIgnoredWithAWarning) {
-  std::string population =
-      writeFile("plain-pop.txt", populationText(FIVE_SITES, {MOTHER, CHILD, CANDIDATES[0], CANDIDATES[1]}));
-  std::string pairs = writeFile("plain-pairs.txt", pairText(MOTHER, CHILD));
-  RunResult plain = runKinora({pairs, population});
-  RunResult withSetting = runKinora({"-P", "0.5", pairs, population});
-  EXPECT_EQ(withSetting.status, 0);
-  EXPECT_EQ(withSetting.out, plain.out);
-  EXPECT_EQ(withSetting.err, "kinora: option -P takes effect only with -L; it is ignored\n");
-}
-
 }  // namespace
