@@ -1,37 +1,32 @@
+#include "kinora/father/Significance.h"
+
 #include <gsl/gsl_randist.h>
-#include <gsl/gsl_rng.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <limits>
-#include <memory>
-#include <vector>
 
 #include "KESTO/InternalError.h"
 #include "KESTO/NarrowMath.h"
-#include "kinora/run/Application.h"
-#include "kinora/father/ReplicatePipeline.h"
+#include "kinora/run/ResultColumn.h"
 #include "kinora/scoring/HitRanking.h"
+#include "kinora/scoring/JointScorer.h"
 
-namespace {
-
-const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
-
-}  // namespace
-
-float Application::computeSignificance(Individual& mother, Individual& child, Population& population,
-                                       int simulationCount, float observedMargin, unsigned long seed) {
+float Significance::computeSignificance(Individual& mother, Individual& child, Population& population,
+                                        int simulationCount, float observedMargin, unsigned long seed) {
   if (simulationCount == 0 || std::isnan(observedMargin)) return NOT_A_NUMBER;
   GeneratorHandle generator = seededGenerator(seed);
-  return runReplicates(mother, child, population, simulationCount, observedMargin, generator.get());
+  FatherPair pair(mother, child);
+  pair.margin = observedMargin;
+  runReplicates(pair, population, simulationCount, generator.get());
+  return pair.significance;
 }
 
 // The type is read after the set-up, so GSL_RNG_TYPE chooses it; the seed is
 // set after the allocation, so GSL_RNG_SEED has no effect. An unknown type
 // throws from the set-up, before anything is allocated.
-Application::GeneratorHandle Application::seededGenerator(unsigned long seed) {
+Significance::GeneratorHandle Significance::seededGenerator(unsigned long seed) {
   gsl_rng_env_setup();
   GeneratorHandle generator(gsl_rng_alloc(gsl_rng_default));
   if (!generator) throw "Can't allocate the random number generator of the simulation";
@@ -42,7 +37,7 @@ Application::GeneratorHandle Application::seededGenerator(unsigned long seed) {
 // Only an unknown type is set up here, so that the set-up reports it (and
 // throws) before the run starts; a known type is announced once, by the
 // first pair's own set-up, as before.
-void Application::checkGeneratorType() {
+void Significance::checkGeneratorType() {
   const char* typeName = std::getenv("GSL_RNG_TYPE");
   if (typeName == nullptr || *typeName == '\0') return;
   for (const gsl_rng_type** type = gsl_rng_types_setup(); *type != nullptr; ++type)
@@ -50,7 +45,7 @@ void Application::checkGeneratorType() {
   gsl_rng_env_setup();
 }
 
-unsigned long Application::clockSeed() {
+unsigned long Significance::clockSeed() {
   std::time_t now = std::time(nullptr);
   const std::tm* utc = std::gmtime(&now);
   if (utc == nullptr) throw "Can't read the clock to seed the simulation";
@@ -59,34 +54,66 @@ unsigned long Application::clockSeed() {
 
 // Without a replicate (negative count) the value is 0 / count whatever the
 // data, so nothing is estimated or copied.
-float Application::runReplicates(Individual& mother, Individual& child, Population& population, int simulationCount,
-                                 float observedMargin, gsl_rng* generator) {
-  if (simulationCount < 0) return 0.0f / static_cast<float>(simulationCount);
+void Significance::runReplicates(FatherPair& pair, Population& population, int simulationCount, gsl_rng* generator) {
+  if (simulationCount < 0) {
+    pair.finishSignificance(simulationCount);
+    return;
+  }
   SimulationSetup setup;
-  if (!prepareSimulation(mother, child, population, setup)) return NOT_A_NUMBER;
-  ReplicatePipeline pipeline(scorer, population, setup.candidates, mother.getGenotype().data(),
-                             child.getGenotype().data(), mother.getGenotype().getNumLoci(), options.useMotherMissing,
-                             setup.average, setup.scale);
-  float exceedances = 0.0f;
-  pipeline.run(simulationCount, generator, workers(), [&](int replicate, const ReplicatePipeline::Result& result) {
-    showProgress(replicate + 1, simulationCount);
-    if (rankReplicate(setup.candidates, result) > observedMargin) exceedances += 1.0f;
-  });
-  return exceedances / static_cast<float>(simulationCount);
+  if (!prepareSimulation(pair.mother, pair.child, population, setup)) {
+    pair.significance = NOT_A_NUMBER;
+    return;
+  }
+  ReplicatePipeline pipeline = pipelineOf(pair, setup);
+  pipeline.run(simulationCount, generator, context.workers(),
+               [&](int replicate, const ReplicatePipeline::Result& result) {
+                 progress(replicate + 1, simulationCount);
+                 pair.countReplicate(rankReplicate(setup.candidates, result));
+               });
+  pair.finishSignificance(simulationCount);
 }
 
-bool Application::prepareSimulation(Individual& mother, Individual& child, Population& population,
-                                    SimulationSetup& setup) {
+void Significance::drawReplicates(FatherPair& pair, int simulationCount, const std::function<void()>& replicateDone) {
+  std::unique_ptr<SimulationSetup> setup(new SimulationSetup);
+  if (!prepareSimulation(pair.mother, pair.child, context.getPopulation(), *setup)) return;
+  ReplicatePipeline pipeline = pipelineOf(pair, *setup);
+  pair.replicates.reserve(simulationCount);
+  pipeline.runInOrder(simulationCount, pair.generator.get(), [&](int, const ReplicatePipeline::Result& result) {
+    pair.replicates.push_back(result);
+    replicateDone();
+  });
+  pair.setup = std::move(setup);
+}
+
+void Significance::countKeptReplicates(FatherPair& pair, int simulationCount) {
+  if (pair.setup && !std::isnan(pair.margin)) {
+    for (const ReplicatePipeline::Result& replicate : pair.replicates)
+      pair.countReplicate(rankReplicate(pair.setup->candidates, replicate));
+    pair.finishSignificance(simulationCount);
+  }
+  pair.replicates.clear();
+}
+
+ReplicatePipeline Significance::pipelineOf(const FatherPair& pair, const SimulationSetup& setup) const {
+  return ReplicatePipeline(context.getScorer(), context.getPopulation(), setup.candidates,
+                           pair.mother.getGenotype().data(), pair.child.getGenotype().data(),
+                           pair.mother.getGenotype().getNumLoci(), context.getOptions().useMotherMissing, setup.average,
+                           setup.scale);
+}
+
+bool Significance::prepareSimulation(Individual& mother, Individual& child, Population& population,
+                                     SimulationSetup& setup) {
   setup.scale = estimateParam(mother, child, population, setup.average);
   if (!hasDrawableShapes(mother, child, setup.average, population, setup.scale)) return false;
-  if (scorer.getNumSites() < mother.getGenotype().getNumLoci()) INTERNAL_ERROR("kinora");
-  forEachUsableCandidate(mother, child, population, [&](int i) { setup.candidates.push_back(i); });
+  if (context.getScorer().getNumSites() < mother.getGenotype().getNumLoci()) INTERNAL_ERROR("kinora");
+  setup.candidates = checkedCandidates(mother, child, population);
   return true;
 }
 
-float Application::rankReplicate(const std::vector<int>& candidates, const ReplicatePipeline::Result& result) {
+float Significance::rankReplicate(const std::vector<int>& candidates, const ReplicatePipeline::Result& result) {
   KESTO::Vector<Hit>& hits = simulatedHits;
   hits.clear();
+  SampleSizeTally& sampleSizes = context.getSampleSizes();
   for (size_t k = 0; k < candidates.size(); ++k) {
     sampleSizes.add(result.lociUsed[k]);
     if (std::isfinite(result.scores[k])) hits.push_back(Hit{result.scores[k], candidates[k], result.lociUsed[k]});
@@ -94,34 +121,31 @@ float Application::rankReplicate(const std::vector<int>& candidates, const Repli
   return rankedMargin(hits);
 }
 
-template <class Visit>
-void Application::forEachUsableCandidate(Individual& mother, Individual& child, Population& population, Visit visit) {
+std::vector<int> Significance::checkedCandidates(Individual& mother, Individual& child, Population& population) {
   int numLoci = mother.getGenotype().getNumLoci();
-  int motherIndex = lookupID(mother.getID());
-  for (int i = 0; i < population.size(); ++i) {
-    Individual& candidate = *population[i];
-    if (!isUsableCandidate(mother, child, motherIndex, candidate, i)) continue;
+  std::vector<int> candidates = context.usableCandidates(mother, child, population);
+  for (int i : candidates) {
+    const Individual& candidate = *population[i];
     if (candidate.getGenotype().getNumLoci() < numLoci || static_cast<int>(candidate.getDepth().size()) < numLoci)
       INTERNAL_ERROR("kinora");
-    visit(i);
   }
+  return candidates;
 }
 
 template <class Visit>
-void Application::forEachUsableLocus(Individual& mother, Individual& child, Population& population, Visit visit) {
+void Significance::forEachUsableLocus(Individual& mother, Individual& child, Population& population, Visit visit) {
   int numLoci = mother.getGenotype().getNumLoci();
   if (child.getGenotype().getNumLoci() < numLoci) INTERNAL_ERROR("kinora");
   const Locus* motherLoci = mother.getGenotype().data();
   const Locus* childLoci = child.getGenotype().data();
-  forEachUsableCandidate(mother, child, population, [&](int i) {
+  bool useMotherMissing = context.getOptions().useMotherMissing;
+  for (int i : checkedCandidates(mother, child, population)) {
     const Locus* candidateLoci = population[i]->getGenotype().data();
     for (int j = 0; j < numLoci; ++j)
-      if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], options.useMotherMissing))
-        visit(i, j);
-  });
+      if (JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidateLoci[j], useMotherMissing)) visit(i, j);
+  }
 }
-
-float Application::estimateParam(Individual& mother, Individual& child, Population& population, Individual& average) {
+float Significance::estimateParam(Individual& mother, Individual& child, Population& population, Individual& average) {
   int numLoci = mother.getGenotype().getNumLoci();
   Genotype& averageLoci = average.getGenotype();
   averageLoci.resize(numLoci);
@@ -156,8 +180,8 @@ float Application::estimateParam(Individual& mother, Individual& child, Populati
   return scale;
 }
 
-bool Application::hasDrawableShapes(Individual& mother, Individual& child, Individual& average, Population& population,
-                                    float scale) {
+bool Significance::hasDrawableShapes(Individual& mother, Individual& child, Individual& average, Population& population,
+                                     float scale) {
   if (!std::isfinite(scale) || !(scale > 0.0f)) return false;
   if (average.getGenotype().getNumLoci() < mother.getGenotype().getNumLoci()) INTERNAL_ERROR("kinora");
   bool drawable = true;
@@ -170,8 +194,8 @@ bool Application::hasDrawableShapes(Individual& mother, Individual& child, Indiv
   return drawable;
 }
 
-void Application::simulatePop(Individual& mother, Individual& child, Individual& average, Population& population,
-                              Population& simulated, float scale, gsl_rng* generator) {
+void Significance::simulatePop(Individual& mother, Individual& child, Individual& average, Population& population,
+                               Population& simulated, float scale, gsl_rng* generator) {
   int numLoci = mother.getGenotype().getNumLoci();
   if (average.getGenotype().getNumLoci() < numLoci || simulated.size() < population.size() ||
       child.getGenotype().getNumLoci() < numLoci)
@@ -179,31 +203,32 @@ void Application::simulatePop(Individual& mother, Individual& child, Individual&
   const Locus* motherLoci = mother.getGenotype().data();
   const Locus* childLoci = child.getGenotype().data();
   std::vector<float> drawn(3 * static_cast<size_t>(numLoci));
-  forEachUsableCandidate(mother, child, population, [&](int i) {
+  bool useMotherMissing = context.getOptions().useMotherMissing;
+  for (int i : checkedCandidates(mother, child, population)) {
     const Individual& candidate = *population[i];
-    ReplicatePipeline::drawLoci(motherLoci, childLoci, candidate, average, numLoci, options.useMotherMissing, scale,
-                                generator, drawn.data());
+    ReplicatePipeline::drawLoci(motherLoci, childLoci, candidate, average, numLoci, useMotherMissing, scale, generator,
+                                drawn.data());
     Genotype& redrawn = simulated[i]->getGenotype();
     redrawn.resize(candidate.getGenotype().getNumLoci());
     const float* next = drawn.data();
     for (int j = 0; j < numLoci; ++j) {
-      if (!JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidate.getGenotype()[j], options.useMotherMissing))
+      if (!JointScorer::isUsableSite(motherLoci[j], childLoci[j], candidate.getGenotype()[j], useMotherMissing))
         continue;
       for (int k = 0; k < 3; ++k) redrawn[j][k] = next[k];
       next += 3;
     }
-  });
+  }
 }
 
-float Application::computeDelta(Individual& mother, Individual& child, Population& simulated) {
+float Significance::computeDelta(Individual& mother, Individual& child, Population& simulated) {
   KESTO::Vector<Hit>& hits = simulatedHits;
   hits.clear();
-  collectHits(mother, child, simulated, hits);
+  scoring.collectHits(mother, child, simulated, hits);
   return rankedMargin(hits);
 }
 
 // Without a runner-up there is no margin; a missing value never counts.
-float Application::rankedMargin(KESTO::Vector<Hit>& hits) {
+float Significance::rankedMargin(KESTO::Vector<Hit>& hits) {
   sortHitsDescending(hits);
   if (!hits.empty() && hits[0].count < 0) INTERNAL_ERROR("kinora");
   if (hits.size() < 2) return NOT_A_NUMBER;

@@ -11,9 +11,8 @@
 #include "kinora/relationship/RelationshipScorer.h"
 #include "kinora/relationship/SharedRelationshipScorer.h"
 #include "kinora/scoring/SiteValueCodes.h"
+#include "kinora/run/RunContext.h"
 #include "popfile/KinReader.h"
-
-class Application;
 
 /**
  * Father inference with -L: every usable candidate is scored against the
@@ -28,8 +27,8 @@ public:
   static constexpr double STRICT_PRECISION = 0.95;
   static constexpr double RELAXED_PRECISION = 0.8;
 
-  /** @param application started up: population loaded and converted, IDs indexed */
-  RelationshipMode(Application& application, KinReader& reader);
+  /** @param context started up: population loaded and converted, IDs indexed */
+  RelationshipMode(RunContext& context, KinReader& reader);
 
   void run(std::ostream& out);
 
@@ -44,7 +43,7 @@ private:
                        std::ostream& out) const;
   void writeCandidateLines(const std::vector<RelationshipScore>& ranked, std::ostream& out) const;
 
-  Application& application;
+  RunContext& context;
   KinReader& reader;
   std::vector<LinearGenotype> members;
   std::vector<double> altFreqs;

@@ -3,7 +3,7 @@
 
 /** One ranked candidate father of a mother-child pair. */
 struct Hit {
-  float score;  ///< finite score from Application::computeJoint
+  float score;  ///< finite score of the candidate (CandidateScoring)
   int index;    ///< population index of the candidate
   int count;    ///< number of loci behind the score
 };

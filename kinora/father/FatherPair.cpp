@@ -1,0 +1,54 @@
+#include "kinora/father/FatherPair.h"
+
+#include <cmath>
+
+#include "KESTO/InternalError.h"
+#include "KESTO/NarrowMath.h"
+#include "KESTO/SumLogProbs.h"
+#include "kinora/run/ResultColumn.h"
+#include "kinora/scoring/HitRanking.h"
+
+FatherPair::FatherPair(std::unique_ptr<Individual> mother, std::unique_ptr<Individual> child)
+    : mother(*mother), child(*child), significance(NOT_A_NUMBER) {
+  ownedMother = std::move(mother);
+  ownedChild = std::move(child);
+}
+
+void FatherPair::setHits(KESTO::Vector<Hit>&& scored) {
+  hits = std::move(scored);
+  KESTO::Vector<float> scores;
+  scores.reserve(hits.size());
+  for (const Hit& hit : hits) scores.push_back(hit.score);
+  logSum = KESTO::sumLogProbs(scores);
+}
+
+void FatherPair::rank() {
+  sortHitsDescending(hits);
+  if (!hits.empty() && static_cast<float>(hits[0].count) < 0) INTERNAL_ERROR("kinora");
+  margin = hits.size() >= 2 ? hits[0].score - hits[1].score : NOT_A_NUMBER;
+  significance = NOT_A_NUMBER;
+}
+
+void FatherPair::writeResultLine(std::ostream& out, const Population& population, bool withSignificance) const {
+  out << mother.getID() << '\t' << child.getID() << '\t';
+  if (hits.empty()) {
+    out << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE;
+  } else {
+    const Hit& best = hits[0];
+    float posterior = KESTO::expNarrowed(best.score - logSum);
+    out << population[best.index]->getID() << '\t' << static_cast<double>(posterior) << '\t'
+        << static_cast<double>(static_cast<float>(best.count));
+  }
+  out << '\t' << NumberOrNA{margin};
+  if (withSignificance) out << '\t' << NumberOrNA{significance};
+  out << std::endl;
+}
+
+void FatherPair::writePosteriorLines(std::ostream& out, const Population& population, int lines) const {
+  int n = population.size();
+  for (int r = 0; r < lines && r < n && r < static_cast<int>(hits.size()); ++r) {
+    float difference = hits[r].score - logSum;
+    out << "\tposterior\t" << r << '\t' << std::exp(static_cast<double>(difference)) << '\t'
+        << population[hits[r].index]->getID() << std::endl;
+  }
+}
