@@ -40,7 +40,7 @@ void RelationshipMode::estimateFrequencies() {
   members.clear();
   members.reserve(population.size());
   for (int i = 0; i < population.size(); ++i)
-    members.push_back(LinearGenotype::fromLogScale(population[i]->getGenotype()));
+    members.push_back(LinearGenotype::fromLinear(population[i]->getGenotype()));
   const KESTO::Vector<float>& refFreqs = context.getRefFreqs();
   std::vector<double> start(refFreqs.size());
   for (size_t j = 0; j < refFreqs.size(); ++j) start[j] = 1.0 - static_cast<double>(refFreqs[j]);

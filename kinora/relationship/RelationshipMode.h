@@ -27,7 +27,7 @@ public:
   static constexpr double STRICT_PRECISION = 0.95;
   static constexpr double RELAXED_PRECISION = 0.8;
 
-  /** @param context started up: population loaded and converted, IDs indexed */
+  /** @param context started up: population loaded and kept on the linear scale, IDs indexed */
   RelationshipMode(RunContext& context, KinReader& reader);
 
   void run(std::ostream& out);

@@ -21,7 +21,9 @@ int Application::main(int argc, char** argv) {
   Mode mode = options.mode();
   if (mode == Mode::Father && options.simulationCount != 0) checkGeneratorType();
   KinReader reader;
-  startUp(options.populationFile, reader, options.useEligibilityList, options.eligibilityFile);
+  // The relationship mode reads the values as the file gives them.
+  context.startUp(options.populationFile, reader, options.useEligibilityList, options.eligibilityFile,
+                  mode == Mode::Relationship);
   switch (mode) {
     case Mode::Similarity:
       outputSimilarityScore(options.pairsFile, reader);

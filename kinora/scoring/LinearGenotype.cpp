@@ -9,17 +9,6 @@ LinearGenotype LinearGenotype::fromLinear(const Genotype& genotype) {
   return linear;
 }
 
-LinearGenotype LinearGenotype::fromLogScale(const Genotype& genotype) {
-  LinearGenotype linear(genotype.getNumLoci());
-  for (int j = 0; j < genotype.getNumLoci(); ++j) {
-    const Locus& locus = genotype[j];
-    float entries[3];
-    for (int k = 0; k < 3; ++k) entries[k] = static_cast<float>(std::exp(static_cast<double>(locus[k])));
-    linear.set(j, entries[0], entries[1], entries[2]);
-  }
-  return linear;
-}
-
 void LinearGenotype::set(int j, float p0, float p1, float p2) {
   float* entry = &values[3 * static_cast<size_t>(j)];
   // NaN fails every comparison, and an infinite entry is no likelihood.

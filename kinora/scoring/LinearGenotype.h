@@ -23,9 +23,6 @@ public:
 
   /** From loci still on the linear scale (as read from a file). */
   static LinearGenotype fromLinear(const Genotype& genotype);
-  /** From loci converted to natural logarithms: each entry back through exp
-   *  in double precision, narrowed to float. */
-  static LinearGenotype fromLogScale(const Genotype& genotype);
 
   int getNumSites() const { return static_cast<int>(values.size() / 3); }
   const float* site(int j) const { return &values[3 * static_cast<size_t>(j)]; }

@@ -213,15 +213,12 @@ TEST(RelationshipModel, LinearCopyKeepsAZeroHomRefEntryAsData) {
   genotype.resize(3);
   genotype[0][0] = 0.0f, genotype[0][1] = 0.4f, genotype[0][2] = 0.6f;
   genotype[1][0] = 0.0f, genotype[1][1] = 0.0f, genotype[1][2] = 0.0f;  // no information
-  Genotype logScale = genotype;
-  logScale.logify();  // locus 2 stays the missing default
-  for (const LinearGenotype& linear : {LinearGenotype::fromLinear(genotype), LinearGenotype::fromLogScale(logScale)}) {
-    ASSERT_FALSE(linear.isMissing(0));
-    EXPECT_EQ(linear.site(0)[0], 0.0f);
-    EXPECT_NEAR(linear.site(0)[2], 0.6f, 1e-7);
-    EXPECT_TRUE(linear.isMissing(1));
-    EXPECT_TRUE(linear.isMissing(2));
-  }
+  LinearGenotype linear = LinearGenotype::fromLinear(genotype);
+  ASSERT_FALSE(linear.isMissing(0));
+  EXPECT_EQ(linear.site(0)[0], 0.0f);
+  EXPECT_EQ(linear.site(0)[2], 0.6f);
+  EXPECT_TRUE(linear.isMissing(1));
+  EXPECT_TRUE(linear.isMissing(2));  // the missing default
 }
 
 TEST(RelationshipRanking, KeyRanksAndStatisticTakesTheSmallerOfKeyAndMargin) {
