@@ -2,16 +2,13 @@
 
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "KESTO/InternalError.h"
-#include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
 #include "kinora/scoring/HitRanking.h"
 #include "kinora/run/ResultColumn.h"
-
-namespace {}  // namespace
+#include "kinora/run/ResultLines.h"
 
 BothParentsInference::BothParentsInference(const Population& population, const JointScorer& scorer,
                                            const SiteValueCodes& codes, CandidatePairs candidatePairs,
@@ -79,26 +76,12 @@ void BothParentsInference::collectHits(const Individual& child, SampleSizeTally&
 }
 
 void BothParentsInference::writeResult(const Individual& child, float logSum) {
+  ResultLines::IdWriter writePairIds = [this](std::ostream& out, int pair) {
+    out << population[pairs.first(pair)]->getID() << '\t' << population[pairs.second(pair)]->getID();
+  };
   out << child.getID() << '\t';
-  if (hits.empty()) {
-    out << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE;
-  } else {
-    const Hit& best = hits[0];
-    float posterior = KESTO::expNarrowed(best.score - logSum);
-    writePairIds(best.index);
-    out << '\t' << static_cast<double>(posterior) << '\t' << static_cast<double>(static_cast<float>(best.count));
-  }
-  float margin = hits.size() >= 2 ? hits[0].score - hits[1].score : std::numeric_limits<float>::quiet_NaN();
+  ResultLines::writeBest(out, hits, logSum, 2, writePairIds);
+  float margin = hits.size() >= 2 ? hits[0].score - hits[1].score : NOT_A_NUMBER;
   out << '\t' << NumberOrNA{margin} << std::endl;
-
-  for (int r = 0; r < settings.posteriorLines && r < static_cast<int>(hits.size()); ++r) {
-    float difference = hits[r].score - logSum;
-    out << "\tposterior\t" << r << '\t' << std::exp(static_cast<double>(difference)) << '\t';
-    writePairIds(hits[r].index);
-    out << std::endl;
-  }
-}
-
-void BothParentsInference::writePairIds(long pair) {
-  out << population[pairs.first(pair)]->getID() << '\t' << population[pairs.second(pair)]->getID();
+  ResultLines::writePosteriorLines(out, hits, logSum, settings.posteriorLines, writePairIds);
 }

@@ -57,7 +57,6 @@ private:
   void checkChildLoci(const Individual& child, long long recordIndex) const;
   void collectHits(const Individual& child, SampleSizeTally& sampleSizes);
   void writeResult(const Individual& child, float logSum);
-  void writePairIds(long pair);
 
   const Population& population;
   CandidatePairs pairs;

@@ -134,8 +134,7 @@ void FatherMode::reportPair(const FatherPair& pair, const Population& population
   progress.clear();
   const RunOptions& options = context.getOptions();
   pair.writeResultLine(std::cout, population, options.simulationCount != 0);
-  if (options.emitPosteriors && options.numContenders > 0 && population.size() > 0)
-    pair.writePosteriorLines(std::cout, population, options.numContenders);
+  if (options.emitPosteriors) pair.writePosteriorLines(std::cout, population, options.numContenders);
   ++pairsDone;
   showProgress(0, 0);
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "KESTO/InternalError.h"
-#include "KESTO/NarrowMath.h"
 #include "KESTO/SumLogProbs.h"
 #include "kinora/run/ResultColumn.h"
+#include "kinora/run/ResultLines.h"
 #include "kinora/scoring/HitRanking.h"
 
 FatherPair::FatherPair(std::unique_ptr<Individual> mother, std::unique_ptr<Individual> child)
@@ -13,6 +13,14 @@ FatherPair::FatherPair(std::unique_ptr<Individual> mother, std::unique_ptr<Indiv
   ownedMother = std::move(mother);
   ownedChild = std::move(child);
 }
+
+namespace {
+
+ResultLines::IdWriter idWriter(const Population& population) {
+  return [&population](std::ostream& out, int index) { out << population[index]->getID(); };
+}
+
+}  // namespace
 
 void FatherPair::setHits(KESTO::Vector<Hit>&& scored) {
   hits = std::move(scored);
@@ -31,24 +39,12 @@ void FatherPair::rank() {
 
 void FatherPair::writeResultLine(std::ostream& out, const Population& population, bool withSignificance) const {
   out << mother.getID() << '\t' << child.getID() << '\t';
-  if (hits.empty()) {
-    out << NOT_AVAILABLE << '\t' << NOT_AVAILABLE << '\t' << NOT_AVAILABLE;
-  } else {
-    const Hit& best = hits[0];
-    float posterior = KESTO::expNarrowed(best.score - logSum);
-    out << population[best.index]->getID() << '\t' << static_cast<double>(posterior) << '\t'
-        << static_cast<double>(static_cast<float>(best.count));
-  }
+  ResultLines::writeBest(out, hits, logSum, 1, idWriter(population));
   out << '\t' << NumberOrNA{margin};
   if (withSignificance) out << '\t' << NumberOrNA{significance};
   out << std::endl;
 }
 
 void FatherPair::writePosteriorLines(std::ostream& out, const Population& population, int lines) const {
-  int n = population.size();
-  for (int r = 0; r < lines && r < n && r < static_cast<int>(hits.size()); ++r) {
-    float difference = hits[r].score - logSum;
-    out << "\tposterior\t" << r << '\t' << std::exp(static_cast<double>(difference)) << '\t'
-        << population[hits[r].index]->getID() << std::endl;
-  }
+  ResultLines::writePosteriorLines(out, hits, logSum, lines, idWriter(population));
 }

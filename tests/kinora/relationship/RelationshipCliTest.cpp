@@ -9,26 +9,15 @@
 
 #include "FiveSiteFixture.h"
 #include "KinoraTestSupport.h"
+#include "tests/support/TextSplit.h"
 
 using namespace kinoratest;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> linesOf(const std::string& text) { return testsupport::split(text, '\n'); }
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '\t')) fields.push_back(field);
-  return fields;
-}
+std::vector<std::string> fieldsOf(const std::string& line) { return testsupport::split(line, '\t'); }
 
 RunResult runRelationships(const std::vector<Sample>& population, const std::vector<std::string>& extra) {
   std::vector<Sample> members{MOTHER, CHILD};
