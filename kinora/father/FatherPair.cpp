@@ -9,7 +9,7 @@
 #include "kinora/scoring/HitRanking.h"
 
 FatherPair::FatherPair(std::unique_ptr<Individual> mother, std::unique_ptr<Individual> child)
-    : mother(*mother), child(*child), significance(NOT_A_NUMBER) {
+    : mother(*mother), child(*child) {
   ownedMother = std::move(mother);
   ownedChild = std::move(child);
 }

@@ -10,6 +10,7 @@
 
 #include "KESTO/Vector.h"
 #include "kinora/father/ReplicatePipeline.h"
+#include "kinora/run/ResultColumn.h"
 #include "kinora/scoring/Hit.h"
 #include "model/Individual.h"
 #include "model/Population.h"
@@ -59,10 +60,10 @@ public:
 
   Individual& mother;
   Individual& child;
-  KESTO::Vector<Hit> hits;  ///< ranked candidates, best first, after rank()
-  float logSum = 0.0f;      ///< log of the sum of exp(score) over the ranked candidates
-  float margin = 0.0f;      ///< best minus runner-up; not a number without a runner-up
-  float significance;       ///< the -n column; not a number when it cannot be computed
+  KESTO::Vector<Hit> hits;            ///< ranked candidates, best first, after rank()
+  float logSum = 0.0f;                ///< log of the sum of exp(score) over the ranked candidates
+  float margin = 0.0f;                ///< best minus runner-up; not a number without a runner-up
+  float significance = NOT_A_NUMBER;  ///< the -n column; not a number when it cannot be computed
   // Side by side only: the replicates are drawn first and counted at the pair's turn.
   GeneratorHandle generator;                          ///< set when the replicates run (two ranked candidates)
   std::unique_ptr<SimulationSetup> setup;             ///< null when no replicate could be drawn
