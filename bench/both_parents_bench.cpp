@@ -19,12 +19,12 @@
 
 #include "KESTO/Vector.h"
 #include "KESTO/WorkerPool.h"
-#include "kinora/BothParentsInference.h"
-#include "kinora/CandidatePairs.h"
-#include "kinora/JointScorer.h"
-#include "kinora/ParentPairScan.h"
-#include "kinora/ParentPairScorer.h"
-#include "kinora/SiteValueCodes.h"
+#include "kinora/bothparents/BothParentsInference.h"
+#include "kinora/bothparents/CandidatePairs.h"
+#include "kinora/scoring/JointScorer.h"
+#include "kinora/bothparents/ParentPairScan.h"
+#include "kinora/bothparents/ParentPairScorer.h"
+#include "kinora/scoring/SiteValueCodes.h"
 #include "popfile/KinReader.h"
 
 namespace {

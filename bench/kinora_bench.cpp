@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "KESTO/Vector.h"
-#include "kinora/JointScorer.h"
-#include "kinora/SimilarityScorer.h"
+#include "kinora/scoring/JointScorer.h"
+#include "kinora/similarity/SimilarityScorer.h"
 #include "model/Population.h"
 #include "tests/support/GenotypeLoci.h"
 #include "tests/support/ReferenceEvaluation.h"

@@ -16,14 +16,14 @@
 
 #include "KESTO/Vector.h"
 #include "KESTO/WorkerPool.h"
-#include "kinora/JointScorer.h"
-#include "kinora/LinearGenotype.h"
-#include "kinora/ReadObservation.h"
-#include "kinora/RelationshipCalibration.h"
-#include "kinora/RelationshipScorer.h"
-#include "kinora/SharedRelationshipScorer.h"
-#include "kinora/SharedValueScorer.h"
-#include "kinora/SiteValueCodes.h"
+#include "kinora/scoring/JointScorer.h"
+#include "kinora/scoring/LinearGenotype.h"
+#include "kinora/relationship/ReadObservation.h"
+#include "kinora/relationship/RelationshipCalibration.h"
+#include "kinora/relationship/RelationshipScorer.h"
+#include "kinora/relationship/SharedRelationshipScorer.h"
+#include "kinora/scoring/SharedValueScorer.h"
+#include "kinora/scoring/SiteValueCodes.h"
 #include "model/Population.h"
 
 namespace {
@@ -64,6 +64,7 @@ struct Fixture {
       Genotype& genotype = logScale.back()->getGenotype();
       genotype.resize(NUM_SITES);
       depths.emplace_back(NUM_SITES);
+      LinearGenotype linearValues(NUM_SITES);
       for (int j = 0; j < NUM_SITES; ++j) {
         int reads = depths.back()[j] = depth(generator);
         if (reads == 0) continue;  // missing
@@ -72,9 +73,10 @@ struct Fixture {
         float entries[3];
         observation.linearEntries(reads, altReads(generator), entries);
         for (int k = 0; k < 3; ++k) genotype[j][k] = std::log(entries[k]);
+        linearValues.set(j, entries[0], entries[1], entries[2]);
       }
       population.add(logScale.back().get());
-      linear.push_back(LinearGenotype::fromLogScale(genotype));
+      linear.push_back(linearValues);
       if (i >= 2) candidates.push_back(i);
     }
     for (const std::vector<int>& d : depths) depthDonors.push_back(d.data());

@@ -2,7 +2,7 @@
 #define GENOPREP_SAMPLECOLUMN_H
 
 #include "KESTO/Vector.h"
-#include "genoprep/Triple.h"
+#include "readmodel/Triple.h"
 
 namespace genoprep {
 

@@ -3,8 +3,8 @@
 
 #include "KESTO/TextSpan.h"
 #include "genoprep/FormatLayout.h"
-#include "genoprep/PerMilleConverter.h"
-#include "genoprep/Triple.h"
+#include "readmodel/PerMilleConverter.h"
+#include "readmodel/Triple.h"
 
 namespace genoprep {
 

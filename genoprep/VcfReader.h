@@ -9,7 +9,7 @@
 #include "genoprep/FormatLayout.h"
 #include "genoprep/LocusInfo.h"
 #include "genoprep/NonSnpTally.h"
-#include "genoprep/PerMilleConverter.h"
+#include "readmodel/PerMilleConverter.h"
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfLineSource.h"
 

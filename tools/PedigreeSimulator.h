@@ -8,7 +8,7 @@
 #include <gsl/gsl_rng.h>
 
 #include "tools/Pedigree.h"
-#include "tools/ReadModel.h"
+#include "readmodel/ReadModel.h"
 #include "tools/SimulatedSite.h"
 #include "tools/SimulationSettings.h"
 

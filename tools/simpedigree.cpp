@@ -1,14 +1,4 @@
-#include <exception>
-#include <iostream>
-
 #include "tools/SimpedigreeApplication.h"
+#include "tools/ToolMain.h"
 
-int main(int argc, char** argv) {
-  try {
-    SimpedigreeApplication application;
-    return application.main(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << std::endl;
-    return 255;
-  }
-}
+int main(int argc, char** argv) { return runTool<SimpedigreeApplication>(argc, argv); }

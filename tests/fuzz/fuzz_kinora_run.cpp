@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "kinora/Application.h"
+#include "kinora/run/Application.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfLineSource.h"
 #include "genoprep/VcfReader.h"
-#include "kinora/Application.h"
+#include "kinora/run/Application.h"
 #include "popfile/KinReader.h"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/ReferenceEvaluation.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace kinoratest {
@@ -22,6 +23,7 @@ using testsupport::LogLocus;
 using testsupport::logSumExp;
 using testsupport::readFile;
 using testsupport::referenceScore;
+using testsupport::ScopedEnv;
 
 /** One individual as written in a population or pairs file: per-mille
  *  triples, a negative first value meaning a missing locus ("Z"). */
@@ -76,33 +78,6 @@ inline std::string scratchPath(const std::string& name) { return scratchDirector
 inline std::string writeFile(const std::string& name, const std::string& text) {
   return scratchDirectory().write(name, text);
 }
-
-/** Sets (or, given nullptr, removes) an environment variable until the end of the scope. */
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    const char* old = std::getenv(name);
-    hadValue = old != nullptr;
-    if (hadValue) oldValue = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (hadValue)
-      setenv(name, oldValue.c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  const char* name;
-  bool hadValue;
-  std::string oldValue;
-};
 
 using RunResult = testsupport::ProgramResult;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TextSplit.h"
 #include "tools/MakepairsApplication.h"
 #include "tools/SimpedigreeApplication.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using testsupport::readFile;
 using testsupport::ScratchDirectory;
+using testsupport::split;
 
 /** Runs an application's main on a command line given as words. */
 template <class App>
@@ -23,14 +25,6 @@ int run(std::vector<std::string> words) {
   argv.push_back(nullptr);
   App app;
   return app.main(static_cast<int>(words.size()), argv.data());
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::istringstream stream(text);
-  std::string part;
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  return parts;
 }
 
 template <class App>

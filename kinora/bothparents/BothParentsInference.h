@@ -1,0 +1,74 @@
+#ifndef KINORA_BOTHPARENTSINFERENCE_H
+#define KINORA_BOTHPARENTSINFERENCE_H
+
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "KESTO/Vector.h"
+#include "KESTO/WorkerPool.h"
+#include "kinora/bothparents/CandidatePairs.h"
+#include "kinora/scoring/Hit.h"
+#include "kinora/scoring/JointScorer.h"
+#include "kinora/bothparents/ParentPairScan.h"
+#include "kinora/run/SampleSizeTally.h"
+#include "kinora/scoring/SiteValueCodes.h"
+#include "model/Individual.h"
+#include "model/Population.h"
+#include "popfile/KinReader.h"
+
+/**
+ * Both-parents inference: for each child, every candidate pair of parents
+ * (two distinct individuals, neither of them the child) is scored, the pairs
+ * are ranked, and one result line is written: child, first parent, second
+ * parent (population order), posterior over the ranked pairs, sites used and
+ * the margin over the runner-up; "NA" for what does not exist.
+ */
+class BothParentsInference {
+public:
+  struct Settings {
+    bool useMissingParent = false;  ///< a site where one candidate lacks data is used (-m)
+    int posteriorLines = 0;         ///< posterior lines of the top pairs after each result line (-p)
+  };
+
+  /**
+   * @param population  in the log scale; it, the scorer, the codes, the pool and out must outlive this object
+   * @param codes       the population's site value codes
+   * @param pairs       the pairs that may have mated, over the population's indices
+   * @param pool        the threads that share each child's scan
+   */
+  BothParentsInference(const Population& population, const JointScorer& scorer, const SiteValueCodes& codes,
+                       CandidatePairs pairs, KESTO::WorkerPool& pool, const Settings& settings, std::ostream& out);
+
+  /**
+   * Reads children one by one (individual records in the population file's
+   * syntax, nothing between them but skipped lines) and infers the parents of
+   * those whose index (0, 1, ... in file order) lies in first..last; reading
+   * stops after index last.
+   */
+  void inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
+                     SampleSizeTally& sampleSizes);
+
+  /** Ranks the candidate pairs of child (log scale) and writes its lines; appends
+   *  each candidate pair's number of sites used to sampleSizes. */
+  void inferChild(const Individual& child, SampleSizeTally& sampleSizes);
+
+private:
+  void checkChildLoci(const Individual& child, long long recordIndex) const;
+  void collectHits(const Individual& child, SampleSizeTally& sampleSizes);
+  void writeResult(const Individual& child, float logSum);
+
+  const Population& population;
+  CandidatePairs pairs;
+  Settings settings;
+  std::ostream& out;
+  KESTO::WorkerPool& pool;
+  ParentPairScan scan;
+  std::vector<float> totals;  ///< per candidate pair: its score total, then its score
+  std::vector<int> counts;    ///< per candidate pair: its number of usable sites
+  std::vector<char> isChild;  ///< per individual: it has the child's ID
+  KESTO::Vector<Hit> hits;    ///< ranked pairs; index is the pair number
+  int numSites;
+};
+
+#endif

@@ -1,0 +1,140 @@
+#include "kinora/relationship/RelationshipCalibration.h"
+
+#include <gsl/gsl_rng.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "kinora/relationship/RelationshipRanking.h"
+#include "kinora/relationship/RelationshipScorer.h"
+#include "kinora/relationship/SharedRelationshipScorer.h"
+#include "kinora/relationship/WindowDeficit.h"
+
+namespace {
+
+struct GeneratorRelease {
+  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+};
+typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
+
+Generator makeGenerator(unsigned long seed) {
+  gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
+  if (generator == nullptr) throw std::bad_alloc();
+  gsl_rng_set(generator, seed);
+  return Generator(generator);
+}
+
+/** What a pseudo-pair's scoring reuses from one pair to the next. */
+struct PseudoPairScoring {
+  RelationshipScorer scorer;
+  SharedRelationshipScorer shared;
+  std::vector<int> unrelatedIndexes;
+  std::vector<RelationshipScore> unrelatedScores;
+  std::vector<RelationshipScore> scores;
+
+  PseudoPairScoring(const RelationshipModel& model, const std::vector<double>& altFreqs, const SiteValueCodes& codes,
+                    const std::vector<LinearGenotype>& unrelated)
+      : scorer(model, altFreqs), shared(codes, unrelated) {}
+};
+
+/**
+ * Scores one pseudo-pair: its relatives first (directly), then unrelated
+ * ones from the pool up to candidateCount (sharing their values).
+ */
+PseudoPairOutcome scorePseudoPair(PseudoPairScoring& scoring, const PseudoPair& pair, int candidateCount,
+                                  const SiteWindows& windows) {
+  RelationshipScorer& scorer = scoring.scorer;
+  scorer.setPair(pair.mother, pair.child);
+  const int numRelatives = std::min(candidateCount, static_cast<int>(pair.relatives.size()));
+  scoring.unrelatedIndexes.resize(candidateCount - numRelatives);
+  for (int i = 0; i < candidateCount - numRelatives; ++i) scoring.unrelatedIndexes[i] = i;
+  scoring.unrelatedScores.resize(scoring.unrelatedIndexes.size());
+  scoring.shared.scoreCandidates(scorer, scoring.unrelatedIndexes, scoring.unrelatedScores.data());
+
+  std::vector<RelationshipScore>& scores = scoring.scores;
+  scores.clear();
+  for (int i = 0; i < candidateCount; ++i) {
+    RelationshipScore score;
+    if (i < numRelatives)
+      scorer.score(pair.relatives[i], score);
+    else
+      score = scoring.unrelatedScores[i - numRelatives];
+    score.candidate = i;
+    if (score.sites > 0) scores.push_back(score);
+  }
+  RelationshipRanking::rank(scores);
+  double stat = RelationshipRanking::statistic(scores);
+  bool right = !scores.empty() && pair.fatherPresent && scores[0].candidate == 0;
+  double fatherDeficit = pair.fatherPresent ? WindowDeficit::of(scorer, pair.relatives[0], windows) : std::nan("");
+  return PseudoPairOutcome{stat, right, pair.fatherPresent, fatherDeficit, pair.plantedSons};
+}
+
+const unsigned long POOL_STREAM = 0xFFFFFFFFUL;
+const int PAIRS_PER_TASK = 16;
+
+}  // namespace
+
+unsigned long RelationshipCalibration::streamSeed(unsigned long seed, unsigned long number) {
+  // splitmix64 of the pair (seed, number): neighbouring streams share nothing.
+  uint64_t z = static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ULL + number + 1;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return static_cast<unsigned long>(z & 0xFFFFFFFFULL);
+}
+
+RelationshipCalibration::RelationshipCalibration(const RelationshipModel& model, const std::vector<double>& altFreqs,
+                                                 const std::vector<int>& positions,
+                                                 const std::vector<const int*>& depthDonors, int candidateCount,
+                                                 const std::vector<RelativeCounts>& studyRelatives,
+                                                 const CalibrationSettings& settings)
+    : model(model),
+      altFreqs(altFreqs),
+      settings(settings),
+      candidateCount(depthDonors.empty() ? 0 : candidateCount),
+      studyRelatives(studyRelatives),
+      windows(positions),
+      transmission(positions, settings.recombinationRate),
+      observation(settings.readError, settings.pseudocount),
+      simulator(altFreqs, transmission, observation, depthDonors) {
+  if (this->candidateCount <= 0) return;
+  // One pool of unrelated candidates serves every pseudo-pair: each pair's
+  // family is drawn afresh, so the pool stays unrelated to all of them. Its
+  // stream lies beyond any pseudo-pair's number.
+  Generator poolGenerator = makeGenerator(streamSeed(settings.seed, POOL_STREAM));
+  unrelated.resize(this->candidateCount);
+  for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator.get(), individual);
+  KESTO::WorkerPool callerOnly(1);
+  unrelatedCodes.reset(new SiteValueCodes(unrelated, static_cast<int>(altFreqs.size()), callerOnly));
+}
+
+std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(int first, int end) const {
+  std::vector<Outcome> results;
+  if (candidateCount <= 0 || first >= end) return results;
+  PseudoPairScoring scoring(model, altFreqs, *unrelatedCodes, unrelated);
+  PseudoPair pair;
+  for (int k = first; k < end; ++k) {
+    Generator generator = makeGenerator(streamSeed(settings.seed, static_cast<unsigned long>(k)));
+    RelativeCounts study;
+    if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.get(), studyRelatives.size())];
+    simulator.simulate(settings.proportionSampled, study, candidateCount, generator.get(), pair);
+    results.push_back(scorePseudoPair(scoring, pair, candidateCount, windows));
+  }
+  return results;
+}
+
+std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::run(KESTO::WorkerPool& workers,
+                                                                           CalibrationProgress* progress) const {
+  const int total = candidateCount > 0 ? settings.pseudoPairs : 0;
+  const int numTasks = (total + PAIRS_PER_TASK - 1) / PAIRS_PER_TASK;
+  std::vector<std::vector<Outcome>> parts(numTasks);
+  workers.forEach(numTasks, [&](int t) {
+    parts[t] = outcomes(t * PAIRS_PER_TASK, std::min(total, (t + 1) * PAIRS_PER_TASK));
+    if (progress != nullptr) progress->pairsDone(static_cast<int>(parts[t].size()));
+  });
+  std::vector<Outcome> all;
+  for (const std::vector<Outcome>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}

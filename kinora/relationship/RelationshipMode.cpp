@@ -1,0 +1,176 @@
+#include "kinora/relationship/RelationshipMode.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "kinora/relationship/AlleleFrequencyEM.h"
+#include "kinora/relationship/CalibrationFile.h"
+#include "kinora/relationship/CalibrationProgress.h"
+#include "kinora/run/PairRecordReader.h"
+#include "kinora/relationship/RelationshipCalibration.h"
+#include "kinora/relationship/RelationshipRanking.h"
+#include "kinora/run/ResultColumn.h"
+#include "kinora/relationship/WindowDeficit.h"
+
+RelationshipMode::RelationshipMode(RunContext& context, KinReader& reader)
+    : context(context), reader(reader), model(context.getOptions().mistypingRate), scorer(model, altFreqs) {}
+
+void RelationshipMode::run(std::ostream& out) {
+  estimateFrequencies();
+  scorePairs();
+  calibrate();
+  warnOfLowSampledShare();
+  writeHeader(out);
+  for (const ScoredPair& pair : scoredPairs) {
+    writeResultLine(pair, out);
+    writeCandidateLines(pair, out);
+  }
+  context.writeRunEnd(out, true);
+}
+
+void RelationshipMode::estimateFrequencies() {
+  Population& population = context.getPopulation();
+  members.clear();
+  members.reserve(population.size());
+  for (int i = 0; i < population.size(); ++i)
+    members.push_back(LinearGenotype::fromLinear(population[i]->getGenotype()));
+  const KESTO::Vector<float>& refFreqs = context.getRefFreqs();
+  std::vector<double> start(refFreqs.size());
+  for (size_t j = 0; j < refFreqs.size(); ++j) start[j] = 1.0 - static_cast<double>(refFreqs[j]);
+  altFreqs.resize(start.size());
+  const int numSites = static_cast<int>(start.size());
+  const KESTO::Vector<int>& readerPositions = reader.getPositions();
+  positions.assign(readerPositions.begin(), readerPositions.end());
+  windows.reset(new SiteWindows(positions));
+  memberCodes.reset(new SiteValueCodes(members, numSites, context.workers()));
+  sharedScorer.reset(new SharedRelationshipScorer(*memberCodes, members));
+  const int sitesPerTask = 1024;
+  context.workers().forEach((numSites + sitesPerTask - 1) / sitesPerTask, [&](int t) {
+    for (int j = t * sitesPerTask; j < std::min(numSites, (t + 1) * sitesPerTask); ++j)
+      altFreqs[j] = AlleleFrequencyEM::estimateSite(members, j, start[j]);
+  });
+}
+
+void RelationshipMode::scorePairs() {
+  const RunOptions& options = context.getOptions();
+  // The calibration describes the study, not the window: its relatives and
+  // statistics come from every pair of the file, so that the shards of a
+  // study calibrate alike. Reading a calibration needs the window alone.
+  const bool wholeStudy = !options.readCalibration;
+  PairRecordReader pairs(options.pairsFile, reader);
+  std::unique_ptr<Individual> mother, child;
+  while (pairs.nextInWindow(wholeStudy ? 0 : options.first, wholeStudy ? INT_MAX : options.last, mother, child)) {
+    const long long index = pairs.getRecordIndex();
+    const bool inWindow = index >= options.first && index <= options.last;
+    context.checkPairLoci(*mother, "mother", index);
+    context.checkPairLoci(*child, "child", index);
+    ScoredPair pair = scorePair(*mother, *child, inWindow);
+    studyRelatives.push_back(pair.relatives);
+    studyStats.push_back(pair.stat);
+    if (inWindow) scoredPairs.push_back(std::move(pair));
+  }
+}
+
+ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individual& child, bool inWindow) {
+  scorer.setPair(LinearGenotype::fromLinear(mother.getGenotype()), LinearGenotype::fromLinear(child.getGenotype()));
+  Population& population = context.getPopulation();
+  std::vector<int> candidates = context.usableCandidates(mother, child, population);
+  std::vector<RelationshipScore> scores(candidates.size());
+  for (size_t k = 0; k < candidates.size(); ++k) scores[k].candidate = candidates[k];
+  sharedScorer->scoreCandidates(scorer, candidates, scores.data(), context.workers());
+  std::vector<RelationshipScore> ranked;
+  for (const RelationshipScore& score : scores) {
+    if (inWindow) context.getSampleSizes().add(score.sites);
+    if (score.sites > 0) ranked.push_back(score);
+  }
+  RelationshipRanking::rank(ranked);
+
+  ScoredPair pair;
+  pair.motherID = mother.getID();
+  pair.childID = child.getID();
+  pair.stat = RelationshipRanking::statistic(ranked);
+  pair.deficit = ranked.empty() ? std::nan("") : WindowDeficit::of(scorer, members[ranked[0].candidate], *windows);
+  pair.relatives = RelativeCounts::of(ranked);
+  pair.candidates = static_cast<int>(candidates.size());
+  const RunOptions& options = context.getOptions();
+  const size_t kept = std::max<size_t>(2, options.emitPosteriors ? std::max(0, options.numContenders) : 0);
+  pair.top.assign(ranked.begin(), ranked.begin() + std::min(kept, ranked.size()));
+  return pair;
+}
+
+int RelationshipMode::meanCandidateCount() const {
+  if (scoredPairs.empty()) return 0;
+  long long candidates = 0;
+  for (const ScoredPair& pair : scoredPairs) candidates += pair.candidates;
+  return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(scoredPairs.size())));
+}
+
+void RelationshipMode::calibrate() {
+  const RunOptions& options = context.getOptions();
+  Population& population = context.getPopulation();
+  std::vector<std::string> ids;
+  for (int i = 0; i < population.size(); ++i) ids.push_back(population[i]->getID());
+  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, positions);
+  if (options.readCalibration) {
+    calibration = CalibrationFile::read(options.calibrationIn, identity);
+  } else {
+    std::vector<const int*> depthDonors;
+    for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
+    const int candidateCount = meanCandidateCount();
+    RelationshipCalibration simulation(model, altFreqs, positions, depthDonors, candidateCount, studyRelatives,
+                                       options.calibration);
+    ProgressLine line;
+    CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
+    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats);
+  }
+  if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
+}
+
+void RelationshipMode::warnOfLowSampledShare() const {
+  const double sampledShare = calibration.sampledShare;
+  const double proportionSampled = context.getOptions().calibration.proportionSampled;
+  if (sampledShare < proportionSampled - LOW_SHARE_MARGIN)
+    std::cerr << "kinora: warning: the study's statistics suggest that about " << sampledShare
+              << " of the fathers are sampled, well below -P " << proportionSampled
+              << "; if that is so, lower -P (the estimate runs low at low depth)" << std::endl;
+}
+
+void RelationshipMode::writeHeader(std::ostream& out) const {
+  const CalibrationSettings& settings = context.getOptions().calibration;
+  out << "#thresholds\tstrict\t" << NumberOrNA{calibration.strict} << "\trelaxed\t" << NumberOrNA{calibration.relaxed}
+      << "\tveto\t" << NumberOrNA{calibration.veto} << "\tpseudo-pairs\t" << settings.pseudoPairs << "\tcandidates\t"
+      << calibration.candidateCount << "\tsampled\t" << settings.proportionSampled << "\tmean_sons\t"
+      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
+      << "\tseed\t" << settings.seed << '\n';
+  out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall"
+      << std::endl;
+}
+
+void RelationshipMode::writeResultLine(const ScoredPair& pair, std::ostream& out) const {
+  out << pair.motherID << '\t' << pair.childID << '\t';
+  const std::vector<RelationshipScore>& ranked = pair.top;
+  if (ranked.empty()) {
+    for (int column = 0; column < 9; ++column) out << NOT_AVAILABLE << '\t';
+    out << "none" << std::endl;
+    return;
+  }
+  const RelationshipScore& best = ranked[0];
+  const double margin = ranked.size() >= 2 ? best.key - ranked[1].key : std::nan("");
+  const int alternative = best.alternative();
+  out << context.getPopulation()[best.candidate]->getID() << '\t' << NumberOrNA{best.lod[REL_PO]} << '\t'
+      << NumberOrNA{best.key} << '\t' << NumberOrNA{margin} << '\t' << relationshipName(alternative) << '\t'
+      << NumberOrNA{best.lod[REL_PO] - best.lod[alternative]} << '\t' << best.sites << '\t' << NumberOrNA{pair.deficit}
+      << '\t' << NumberOrNA{calibration.pFather(pair.stat)} << '\t' << calibration.call(pair.stat, pair.deficit)
+      << std::endl;
+}
+
+void RelationshipMode::writeCandidateLines(const ScoredPair& pair, std::ostream& out) const {
+  const RunOptions& options = context.getOptions();
+  if (!options.emitPosteriors) return;
+  for (int r = 0; r < options.numContenders && r < static_cast<int>(pair.top.size()); ++r)
+    out << "\tcandidate\t" << r << '\t' << NumberOrNA{pair.top[r].key} << '\t' << NumberOrNA{pair.top[r].lod[REL_PO]}
+        << '\t' << context.getPopulation()[pair.top[r].candidate]->getID() << std::endl;
+}

@@ -1,0 +1,270 @@
+// Calibration: thresholds and confidence from simulated assignments, linked
+// transmission, the simulated reads on genoprep's scale, and a calibration
+// run that repeats itself exactly with the same seed.
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kinora/relationship/CalibrationThresholds.h"
+#include "kinora/relationship/LinkedTransmission.h"
+#include "kinora/relationship/PseudoPairSimulator.h"
+#include "kinora/relationship/ReadObservation.h"
+#include "kinora/relationship/RelationshipCalibration.h"
+
+namespace {
+
+typedef CalibrationThresholds::Outcome Outcome;
+
+TEST(CalibrationThresholds, ThresholdIsTheSmallestPositiveStatisticReachingThePrecision) {
+  // From the top: 4 right, one wrong at 6, right again below; precision
+  // at 5 is 5/6, at 2 is 7/8 (0.875), at 1 is 7/9.
+  std::vector<Outcome> outcomes{{10, true}, {9, true}, {8, true},  {7, true},  {6, false},           {5, true},
+                                {3, true},  {2, true}, {1, false}, {-4, true}, {std::nan(""), false}};
+  CalibrationThresholds thresholds(outcomes);
+  EXPECT_EQ(thresholds.getNumAssignments(), 10);
+  EXPECT_EQ(thresholds.threshold(0.95), 7.0);
+  EXPECT_EQ(thresholds.threshold(0.8), 2.0);
+  EXPECT_EQ(thresholds.threshold(0.5), 1.0);  // never at or below 0
+  EXPECT_DOUBLE_EQ(thresholds.confidence(5.5), 4.0 / 5.0);
+  EXPECT_DOUBLE_EQ(thresholds.confidence(5.0), 5.0 / 6.0);
+  EXPECT_DOUBLE_EQ(thresholds.confidence(100.0), 1.0);  // above every simulated one
+  EXPECT_DOUBLE_EQ(thresholds.confidence(-100.0), 8.0 / 10.0);
+  EXPECT_TRUE(std::isnan(thresholds.confidence(std::nan(""))));
+}
+
+TEST(CalibrationThresholds, NoThresholdWhenThePrecisionIsNeverReached) {
+  CalibrationThresholds wrong({{3, false}, {2, true}});
+  EXPECT_TRUE(std::isnan(wrong.threshold(0.8)));
+  CalibrationThresholds empty({});
+  EXPECT_TRUE(std::isnan(empty.threshold(0.8)));
+  EXPECT_TRUE(std::isnan(empty.confidence(1.0)));
+}
+
+TEST(LinkedTransmission, SwitchChanceFollowsDistanceAndRestartsOnEachChromosome) {
+  LinkedTransmission transmission({1000, 2000, 1002000, 500, 500}, 1.0);
+  EXPECT_EQ(transmission.getSwitchProbability(0), 0.5);
+  EXPECT_NEAR(transmission.getSwitchProbability(1), 0.5 * (1 - std::exp(-2e-5)), 1e-15);
+  EXPECT_NEAR(transmission.getSwitchProbability(2), 0.5 * (1 - std::exp(-0.02)), 1e-15);
+  EXPECT_EQ(transmission.getSwitchProbability(3), 0.5);  // position goes back: new chromosome
+  EXPECT_EQ(transmission.getSwitchProbability(4), 0.5);
+}
+
+struct GeneratorRelease {
+  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+};
+typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
+
+Generator makeTestGenerator(unsigned long seed) {
+  Generator generator(gsl_rng_alloc(gsl_rng_mt19937));
+  gsl_rng_set(generator.get(), seed);
+  return generator;
+}
+
+// Gametes switch haplotype at each site with its probability, whether they
+// draw a chance per site (switches common) or the places of their switches
+// (rare): counted over many gametes of a parent whose haplotypes differ
+// everywhere.
+TEST(LinkedTransmission, GametesSwitchAtEachSiteWithItsProbability) {
+  struct Case {
+    double rate;
+    bool drawsPlaces;
+  } cases[] = {{1.0, true}, {1e6, false}};
+  for (const Case& c : cases) {
+    std::vector<int> positions;
+    for (int j = 0; j < 400; ++j) positions.push_back(j < 200 ? 100000 * (j + 1) : 100000 * (j - 199));
+    LinkedTransmission transmission(positions, c.rate);
+    EXPECT_EQ(transmission.drawsSwitchPlaces(), c.drawsPlaces) << c.rate;
+    Haplotypes parent{std::vector<uint8_t>(400, 0), std::vector<uint8_t>(400, 1)}, child;
+    Generator generator = makeTestGenerator(3);
+    const int gametes = 20000;
+    std::vector<int> switches(400, 0), second(400, 0);
+    for (int g = 0; g < gametes; ++g) {
+      transmission.drawOffspring(parent, parent, generator.get(), child);
+      for (int j = 0; j < 400; ++j) {
+        second[j] += child.first[j];
+        switches[j] += j == 0 ? child.first[0] : child.first[j] != child.first[j - 1];
+      }
+    }
+    for (int j = 0; j < 400; ++j) {
+      const double p = transmission.getSwitchProbability(j);
+      const double sd = std::sqrt(p * (1 - p) / gametes);
+      EXPECT_NEAR(switches[j] / double(gametes), p, 5 * sd + 1e-9) << c.rate << " site " << j;
+    }
+    EXPECT_NEAR(second[300] / double(gametes), 0.5, 0.02);
+  }
+}
+
+TEST(ReadObservation, ReadsLandOnGenoprepsPerMilleScale) {
+  // Two ALT reads at error 0.01 give PL 40,6,0, which genoprep writes as
+  // 10,205,786 with pseudocount 0.01; reads without ALT give 981,x,x.
+  ReadObservation observation(0.01, 0.01f);
+  float entries[3];
+  observation.linearEntries(2, 2, entries);
+  EXPECT_EQ(entries[0], 10.0f / 1000.0f);
+  EXPECT_EQ(entries[1], 205.0f / 1000.0f);
+  EXPECT_EQ(entries[2], 786.0f / 1000.0f);
+  float direct[3];
+  ReadObservation untabulated(0.01, 0.01f);
+  untabulated.linearEntries(ReadObservation::TABULATED_DEPTH + 1, 0, direct);
+  EXPECT_EQ(direct[0], 981.0f / 1000.0f);
+}
+
+CalibrationThresholds thresholdsOf(const std::vector<PseudoPairOutcome>& outcomes) {
+  std::vector<Outcome> assignments;
+  for (const PseudoPairOutcome& outcome : outcomes) assignments.push_back(Outcome{outcome.stat, outcome.right});
+  return CalibrationThresholds(assignments);
+}
+
+class SmallCalibration : public ::testing::Test {
+protected:
+  static constexpr int SITES = 400;
+  std::vector<double> freqs;
+  std::vector<int> positions;
+  std::vector<std::vector<int>> depths;
+  std::vector<const int*> donors;
+  SmallCalibration() {
+    for (int j = 0; j < SITES; ++j) {
+      freqs.push_back(0.1 + 0.8 * ((j * 37) % 100) / 100.0);
+      positions.push_back(1000 * (j + 1));
+    }
+    for (int i = 0; i < 3; ++i) {
+      depths.emplace_back();
+      for (int j = 0; j < SITES; ++j) depths.back().push_back((i + j) % 4);
+    }
+    for (const std::vector<int>& d : depths) donors.push_back(d.data());
+  }
+  std::vector<RelativeCounts> noRelatives;
+  CalibrationThresholds run(unsigned long seed) {
+    CalibrationSettings settings;
+    settings.pseudoPairs = 60;
+    settings.seed = seed;
+    RelationshipModel model(0.01);
+    KESTO::WorkerPool workers(1);
+    return thresholdsOf(
+        RelationshipCalibration(model, freqs, positions, donors, 6, noRelatives, settings).run(workers));
+  }
+};
+
+/** Expects the same threshold (or none) at each precision. */
+void expectSameThresholds(const CalibrationThresholds& a, const CalibrationThresholds& b,
+                          std::initializer_list<double> precisions) {
+  for (double precision : precisions) {
+    double x = a.threshold(precision), y = b.threshold(precision);
+    EXPECT_TRUE(x == y || (std::isnan(x) && std::isnan(y))) << precision;
+  }
+}
+
+TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
+  CalibrationThresholds first = run(5), again = run(5), other = run(6);
+  EXPECT_EQ(first.getNumAssignments(), 60);
+  expectSameThresholds(first, again, {0.95, 0.8, 0.5});
+  bool differs = false;
+  for (double stat = -20; stat < 40; stat += 0.5) {
+    EXPECT_EQ(first.confidence(stat), again.confidence(stat));
+    differs = differs || first.confidence(stat) != other.confidence(stat);
+  }
+  EXPECT_TRUE(differs);
+}
+
+// A pseudo-pair plants as many relatives as the real pair it draws shows,
+// up to the limits, and no more than the candidate set holds.
+TEST_F(SmallCalibration, PlantsTheRelativesOfTheStudysPairs) {
+  LinkedTransmission transmission(positions, 1.0);
+  ReadObservation observation(0.01, 0.01f);
+  PseudoPairSimulator simulator(freqs, transmission, observation, donors);
+  Generator generator = makeTestGenerator(9);
+  struct Case {
+    RelativeCounts study;
+    double proportionSampled;
+    int maxRelatives;
+    int sons;
+    int fewest;  // father, sons, full sibs and offspring as counted
+    int most;    // and every relative left to chance
+  } cases[] = {
+      {{5, 2, 1}, 1.0, 100, 5, 1 + 5 + 2 + 1, 1 + 5 + 2 + 1 + 3},
+      {{12, 7, 9}, 1.0, 100, 8, 1 + 8 + 3 + 3, 1 + 8 + 3 + 3 + 3},
+      {{0, 0, 0}, 0.0, 100, 0, 0, 2 + 3},
+      {{5, 2, 1}, 1.0, 3, 2, 3, 3},
+  };
+  for (const Case& c : cases) {
+    for (int draw = 0; draw < 20; ++draw) {
+      PseudoPair pair;
+      simulator.simulate(c.proportionSampled, c.study, c.maxRelatives, generator.get(), pair);
+      EXPECT_EQ(pair.fatherPresent, c.proportionSampled == 1.0);
+      EXPECT_EQ(pair.plantedSons, c.sons);
+      EXPECT_GE(static_cast<int>(pair.relatives.size()), c.fewest);
+      EXPECT_LE(static_cast<int>(pair.relatives.size()), c.most);
+    }
+  }
+}
+
+TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
+  CalibrationSettings settings;
+  settings.pseudoPairs = 30;
+  RelationshipModel model(0.01);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, noRelatives, settings);
+  auto part = [&](int first, int end) { return calibration.outcomes(first, end); };
+  std::vector<PseudoPairOutcome> whole = part(0, 30), pieces = part(0, 7);
+  for (auto range : {std::make_pair(7, 8), std::make_pair(8, 30)}) {
+    std::vector<PseudoPairOutcome> piece = part(range.first, range.second);
+    pieces.insert(pieces.end(), piece.begin(), piece.end());
+  }
+  ASSERT_EQ(whole.size(), 30u);
+  ASSERT_EQ(pieces.size(), 30u);
+  for (size_t k = 0; k < whole.size(); ++k) {
+    EXPECT_EQ(whole[k].stat, pieces[k].stat) << k;
+    EXPECT_EQ(whole[k].right, pieces[k].right) << k;
+    EXPECT_TRUE(whole[k].fatherDeficit == pieces[k].fatherDeficit ||
+                (std::isnan(whole[k].fatherDeficit) && std::isnan(pieces[k].fatherDeficit)))
+        << k;
+  }
+}
+
+TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
+  CalibrationSettings settings;
+  settings.pseudoPairs = 70;
+  RelationshipModel model(0.01);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, noRelatives, settings);
+  KESTO::WorkerPool one(1), three(3);
+  CalibrationThresholds single = thresholdsOf(calibration.run(one)), threaded = thresholdsOf(calibration.run(three));
+  ASSERT_EQ(single.getNumAssignments(), 70);
+  ASSERT_EQ(threaded.getNumAssignments(), 70);
+  expectSameThresholds(single, threaded, {0.95, 0.8, 0.6});
+  for (double stat = -20; stat < 40; stat += 0.25) EXPECT_EQ(single.confidence(stat), threaded.confidence(stat));
+}
+
+// Pseudo-pairs of 30 candidates share the pool's values. The figures below
+// pin the simulation and the scoring as they were when the planting of the
+// study's relatives and the cheaper draws of founders, gametes and reads came in (sharing itself is proven bit-identical to
+// direct scoring by SharedRelationshipScorerTest); they must not depend on
+// the threads.
+TEST_F(SmallCalibration, SharedScoringKeepsTheDirectScoringsThresholds) {
+  CalibrationSettings settings;
+  settings.pseudoPairs = 200;
+  settings.seed = 5;
+  RelationshipModel model(0.01);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 30, noRelatives, settings);
+  std::vector<PseudoPairOutcome> outcomes = calibration.outcomes(0, 200);
+  double statSum = 0.0;
+  int right = 0;
+  for (const PseudoPairOutcome& outcome : outcomes) {
+    statSum += outcome.stat;
+    right += outcome.right;
+  }
+  EXPECT_EQ(statSum, 342.42372134135587);
+  EXPECT_EQ(right, 127);
+  EXPECT_EQ(outcomes[7].stat, 5.0874845479123536);
+  KESTO::WorkerPool one(1), two(2);
+  for (KESTO::WorkerPool* pool : {&one, &two}) {
+    CalibrationThresholds thresholds = thresholdsOf(calibration.run(*pool));
+    EXPECT_EQ(thresholds.threshold(0.95), 5.7038067193116877) << pool->size();
+    EXPECT_EQ(thresholds.threshold(0.8), 3.8463760585126732) << pool->size();
+    EXPECT_EQ(thresholds.confidence(5.0), 0.84210526315789469) << pool->size();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Shared-value scoring of the relationship mode against the direct scorer:
+// the same LODs, keys and site counts bit for bit, whatever the threads,
+// the candidate list or the number of values the codes hold; and the codes
+// of linear-scale loci.
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "KESTO/WorkerPool.h"
+#include "kinora/relationship/RelationshipScorer.h"
+#include "kinora/relationship/SharedRelationshipScorer.h"
+#include "kinora/scoring/SiteValueCodes.h"
+
+namespace {
+
+bool sameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+/**
+ * Linear-scale loci from a small palette per site (1 to 6 values), so that
+ * values repeat as at low depth. The palette holds loci whose 0/0 entry is
+ * 0 (data for the relationship mode) and a -0 entry; about one locus in
+ * eight is missing, and at every 17th site the mother and the child both
+ * are, so the site is uninformative. Individuals 0 and 1 are mother and
+ * child.
+ */
+struct PaletteStudy {
+  std::vector<LinearGenotype> individuals;
+  std::vector<double> altFreqs;
+
+  PaletteStudy(int numIndividuals, int numSites, unsigned seed) {
+    const int paletteSize = 6;
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> perMille(0, 1000);
+    std::vector<float> palette(3 * static_cast<size_t>(numSites) * paletteSize);
+    for (int j = 0; j < numSites; ++j) {
+      altFreqs.push_back(0.02 + 0.96 * perMille(generator) / 1000.0);
+      for (int v = 0; v < paletteSize; ++v) {
+        float* entries = &palette[3 * (static_cast<size_t>(j) * paletteSize + v)];
+        int a = perMille(generator), b = perMille(generator) % (1001 - a);
+        entries[0] = v == 1 ? 0.0f : a / 1000.0f;
+        entries[1] = v == 2 ? -0.0f : b / 1000.0f;
+        entries[2] = (1000 - a - b + 1) / 1000.0f;
+      }
+    }
+    for (int i = 0; i < numIndividuals; ++i) {
+      individuals.emplace_back(numSites);
+      for (int j = 0; j < numSites; ++j) {
+        if (generator() % 8 == 0 || (i < 2 && j % 17 == 0)) continue;  // missing
+        const float* entries = &palette[3 * (static_cast<size_t>(j) * paletteSize + generator() % (1 + j % 6))];
+        individuals.back().set(j, entries[0], entries[1], entries[2]);
+      }
+    }
+  }
+};
+
+struct Case {
+  const char* name;
+  double mistypingRate;  ///< 0: a logarithm per site
+  int maxValues;         ///< small: sites with more values are scored directly
+  int threads;           ///< 0: the single-thread entry point
+  int candidateStep;     ///< every candidateStep-th individual from 2 on is a candidate
+};
+
+class SharedRelationshipScorerTest : public testing::TestWithParam<Case> {};
+
+TEST_P(SharedRelationshipScorerTest, ScoresAreTheDirectScorersBitForBit) {
+  const Case& c = GetParam();
+  const int numSites = 700;
+  PaletteStudy study(90, numSites, 11);
+  RelationshipModel model(c.mistypingRate);
+  RelationshipScorer scorer(model, study.altFreqs);
+  scorer.setPair(study.individuals[0], study.individuals[1]);
+  ASSERT_EQ(scorer.getLogBatch() > 1, c.mistypingRate > 0.0);
+
+  KESTO::WorkerPool codingPool(2);
+  SiteValueCodes codes(study.individuals, numSites, codingPool, c.maxValues);
+  if (c.maxValues < SiteValueCodes::MAX_VALUES) {
+    int uncoded = 0;
+    for (int j = 0; j < numSites; ++j) uncoded += !codes.isCoded(j);
+    ASSERT_GT(uncoded, 0);
+    ASSERT_LT(uncoded, numSites);
+  }
+  std::vector<int> candidates;
+  for (int i = 2; i < static_cast<int>(study.individuals.size()); i += c.candidateStep) candidates.push_back(i);
+  std::vector<RelationshipScore> shared(candidates.size());
+  SharedRelationshipScorer sharedScorer(codes, study.individuals);
+  if (c.threads == 0) {
+    sharedScorer.scoreCandidates(scorer, candidates, shared.data());
+  } else {
+    KESTO::WorkerPool pool(c.threads);
+    sharedScorer.scoreCandidates(scorer, candidates, shared.data(), pool);
+  }
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    RelationshipScore direct;
+    scorer.score(study.individuals[candidates[k]], direct);
+    EXPECT_EQ(direct.sites, shared[k].sites) << k;
+    EXPECT_TRUE(sameBits(direct.key, shared[k].key)) << k << ": " << direct.key << " " << shared[k].key;
+    for (int r = 0; r < NUM_RELATIONSHIPS; ++r) EXPECT_TRUE(sameBits(direct.lod[r], shared[k].lod[r])) << k << " " << r;
+    EXPECT_EQ(shared[k].candidate, -1) << "the caller's field is left alone";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedRelationshipScorerTest,
+                         testing::Values(Case{"oneThread", 0.01, SiteValueCodes::MAX_VALUES, 1, 1},
+                                         Case{"twoThreads", 0.01, SiteValueCodes::MAX_VALUES, 2, 1},
+                                         Case{"fourThreadsEverySecondCandidate", 0.01, SiteValueCodes::MAX_VALUES, 4,
+                                              2},
+                                         Case{"callerOnly", 0.01, SiteValueCodes::MAX_VALUES, 0, 1},
+                                         Case{"logPerSiteWithoutMistyping", 0.0, SiteValueCodes::MAX_VALUES, 2, 1},
+                                         Case{"sitesWithTooManyValuesScoredDirectly", 0.01, 5, 2, 1},
+                                         Case{"tooManyValuesCallerOnly", 0.01, 4, 0, 3},
+                                         Case{"fewCandidatesScoredDirectly", 0.01, SiteValueCodes::MAX_VALUES, 2, 29}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(SharedRelationshipScorer, APairWithoutCandidatesIsNoWork) {
+  PaletteStudy study(4, 50, 3);
+  RelationshipModel model(0.01);
+  RelationshipScorer scorer(model, study.altFreqs);
+  scorer.setPair(study.individuals[0], study.individuals[1]);
+  KESTO::WorkerPool pool(2);
+  SiteValueCodes codes(study.individuals, 50, pool);
+  SharedRelationshipScorer shared(codes, study.individuals);
+  shared.scoreCandidates(scorer, {}, nullptr, pool);
+  shared.scoreCandidates(scorer, {}, nullptr);
+}
+
+TEST(SiteValueCodes, LinearLociAreMissingOnlyWithANaNFirstEntry) {
+  // site 0: 0/0 entry 0 is data; two equal values; -0 differs from +0 bitwise
+  std::vector<LinearGenotype> individuals(4, LinearGenotype(1));
+  individuals[0].set(0, 0.0f, 0.5f, 0.5f);
+  individuals[1].set(0, 0.0f, 0.5f, 0.5f);
+  individuals[2].set(0, 0.0f, -0.0f, 0.5f);
+  KESTO::WorkerPool pool(1);
+  SiteValueCodes codes(individuals, 1, pool);
+  ASSERT_TRUE(codes.isCoded(0));
+  EXPECT_EQ(3, codes.getNumValues(0));
+  EXPECT_NE(SiteValueCodes::MISSING, codes.getCode(0, 0));
+  EXPECT_EQ(codes.getCode(0, 0), codes.getCode(1, 0));
+  EXPECT_NE(codes.getCode(0, 0), codes.getCode(2, 0));
+  EXPECT_EQ(SiteValueCodes::MISSING, codes.getCode(3, 0));
+  EXPECT_TRUE(std::isnan(codes.getValue(0, SiteValueCodes::MISSING)[0]));
+  EXPECT_EQ(0.0f, codes.getValue(0, codes.getCode(0, 0))[0]);
+}
+
+}  // namespace
