@@ -10,7 +10,9 @@
 # a founder male or an unrelated son, a fifth of the fathers unsampled, 1x
 # mean depth (DEPTH), read error 0.01, 10 chromosomes of 100 Mb at 1 cM/Mb,
 # converted with pseudocount 0.01. SITES overrides the site counts (default
-# "5000 20000"); CALIBRATION the -C of kinora (default 2000). Prints one
+# "5000 20000"); CALIBRATION the -C of kinora (default 2000); MALES the
+# founder males (default 8) and UNSAMPLED the share of fathers left out
+# (default 0.2). Prints one
 # Markdown table; the default grid takes about twenty minutes on a 2-core
 # machine.
 set -euo pipefail
@@ -24,6 +26,8 @@ sitesList=${SITES:-5000 20000}
 replicates=${REPLICATES:-3}
 depth=${DEPTH:-1}
 calibration=${CALIBRATION:-2000}
+males=${MALES:-8}
+unsampled=${UNSAMPLED:-0.2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -51,8 +55,8 @@ for sites in $sitesList; do
   for replicate in $(seq 1 "$replicates"); do
     mkdir -p "study$replicate"
     (cd "study$replicate" &&
-      "$build/tools/simpedigree" --sites "$sites" --mothers 40 --males 8 --generations 2 --linked 1 \
-        --chromosomes 10 --gap "$gap" --depth "$depth" --unsampled 0.2 --seed "$replicate" \
+      "$build/tools/simpedigree" --sites "$sites" --mothers 40 --males "$males" --generations 2 --linked 1 \
+        --chromosomes 10 --gap "$gap" --depth "$depth" --unsampled "$unsampled" --seed "$replicate" \
         --vcf sim.vcf --truth truth.tsv --pairs mother-child.tsv &&
       "$build/genoprep/genoprep" sim.vcf 0.01 population.txt . . . > /dev/null &&
       "$build/tools/makepairs" -o pairs.txt mother-child.tsv population.txt 2> /dev/null)
