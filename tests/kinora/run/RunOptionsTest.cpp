@@ -83,6 +83,8 @@ TEST(RunOptionsModes, EachCombinationRunsItsModeOrIsRefused) {
       {{"-R", "1"}, Mode::Father, "option -R is a setting of -L and is not offered without -L"},
       {{"-k", "0.01"}, Mode::Father, "option -k is a setting of -L and is not offered without -L"},
       {{"-d", "3"}, Mode::Father, "option -d is a setting of -L and is not offered without -L"},
+      {{"-I", "calibration.txt"}, Mode::Father, "option -I is a setting of -L and is not offered without -L"},
+      {{"-O", "calibration.txt"}, Mode::Father, "option -O is a setting of -L and is not offered without -L"},
   };
   for (const ModeCase& c : cases) {
     std::string label = ::testing::PrintToString(c.options);
