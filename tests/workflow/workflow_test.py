@@ -220,10 +220,10 @@ def case_uneven_calibration(source, build, scratch):
     # The second shard's window (pairs 20 to 39) calibrating on its own.
     tally = os.path.join(study.folder, "alone.tally")
     alone = os.path.join(study.folder, "alone.txt")
-    write_bytes(alone, study.kinora(*options, "-f", "20", "-l", "40", "-w", tally))
-    with open(os.path.join(study.output, "shards", "1.txt"), "rb") as shard:
-        if shard.read().split(b"\n")[0] == open(alone, "rb").read().split(b"\n")[0]:
-            fail("the second window calibrated on its own has the study's thresholds: the case shows nothing")
+    calibrated_alone = study.kinora(*options, "-f", "20", "-l", "40", "-w", tally)
+    write_bytes(alone, calibrated_alone)
+    if calibrated_alone.split(b"\n")[0] == study.merged().split(b"\n")[0]:
+        fail("the second window calibrated on its own has the study's thresholds: the case shows nothing")
     shards = os.path.join(study.output, "shards")
     stopped = subprocess.run(["/usr/bin/python3", os.path.join(source, "workflow", "scripts", "merge_shards.py"),
                               "--output", os.path.join(study.folder, "mixed.txt"),
