@@ -3,18 +3,21 @@
   workflow_test.py <case> <source-dir> <build-dir> <scratch-dir>
 
 Cases:
-  relationship   the bundled config's mode (-L), 3 shards of 2 threads: results
-                 byte-identical to one single-threaded kinora run; report
-                 summary, table and plots checked against the results
-  uneven-calibration  shards of -L whose windows calibrate differently are
-                 refused by the merge
+  relationship   the bundled config's mode (-L), one calibration read by 3 shards
+                 of 2 threads: results byte-identical to one single-threaded
+                 kinora run, with or without the calibration file; report
+                 summary, table, plots and run record checked against them
+  uneven-calibration  shards of -L whose windows would calibrate differently on
+                 their own merge into one unsharded run; the merge refuses a
+                 shard that calibrated on its own
   father         the same for the default father mode
   both           the same for -b, on a table of children
   significance   2 shards with -n: every column but the significance identical
   no-candidate   more shards than pairs and a list that leaves no candidate:
                  empty shards and a mean over no scoring (-nan) merge like one run;
                  kinora's warnings reach the report once
-  slurm-dry-run  snakemake -n with the SLURM profile parses and plans one job per shard
+  slurm-dry-run  snakemake -n with the SLURM profile parses and plans one calibration
+                 and one job per shard
   bad-input      bad configs stop before any job with a message naming the culprit
   browser        the relationship report opened in headless chromium: no script
                  error, sorting and filtering work, the images load, a screenshot
@@ -184,16 +187,25 @@ def case_relationship(source, build, scratch):
     study = Study(source, build, scratch, "relationship")
     study.settings.update({"mode": "relationship", "similarity": True, "threads": 2})
     study.run()
-    direct = study.kinora("-L", "-P", "0.8", "-R", "1000000", "-C", "500", "-d", "20231", "-k", "0.01",
-                          "-e", study.settings["eligibility"], "-p", "3", "-t", "1")
+    options = ["-L", "-P", "0.8", "-R", "1000000", "-C", "500", "-d", "20231", "-k", "0.01",
+               "-e", study.settings["eligibility"], "-p", "3", "-t", "1"]
+    direct = study.kinora(*options)
     expect_same(study.merged(), direct, "merged shards and one kinora -L run")
+    calibration = os.path.join(study.output, "calibration.txt")
+    expect_same(study.kinora(*options, "-I", calibration), direct, "one kinora -L run reading the calibration")
     check_report(study, ["statistic-vs-sites.png", "top-candidates.png", "similarity.png"],
                  relationship_calls(direct))
+    with open(os.path.join(study.output, "report", "report.html")) as page:
+        html = page.read()
+    if f"<td>calibration</td><td>{calibration} " not in html or "-I calibration.txt -f 0 -l 13" not in html:
+        fail("the report's run record does not list the calibration file and the shards reading it")
 
 
 def case_uneven_calibration(source, build, scratch):
-    """Shards whose windows have other mean candidate counts calibrate differently:
-    the merge refuses them instead of mixing their thresholds."""
+    """Windows whose mean candidate counts differ from the whole file's would
+    calibrate differently on their own; the shards read the one calibration
+    of the whole study instead, so they merge into one unsharded run. The merge
+    refuses a shard that calibrated on its own."""
     study = Study(source, build, scratch, "uneven-calibration")
     eligibility = os.path.join(study.folder, "uneven.txt")
     with open(eligibility, "w") as out:
@@ -202,11 +214,25 @@ def case_uneven_calibration(source, build, scratch):
                 out.write(f"mother{mother:02d}\tmale{male:02d}\n")
     study.settings.update({"mode": "relationship", "eligibility": eligibility, "shards": 2,
                            "calibration_pairs": 50, "posteriors": 0})
-    stopped = study.snakemake("--cores", "2")
-    if stopped.returncode == 0 or "were not calibrated alike" not in stopped.stderr + stopped.stdout:
-        fail(f"expected the merge to refuse shards calibrated differently:\n{stopped.stdout}\n{stopped.stderr}")
-    if os.path.exists(os.path.join(study.output, "results.txt")):
-        fail("a merged results.txt was left behind")
+    study.run()
+    options = ["-L", "-R", "1000000", "-C", "50", "-k", "0.01", "-e", eligibility]
+    expect_same(study.merged(), study.kinora(*options), "merged shards and one kinora -L run")
+    # The second shard's window (pairs 20 to 39) calibrating on its own.
+    tally = os.path.join(study.folder, "alone.tally")
+    alone = os.path.join(study.folder, "alone.txt")
+    calibrated_alone = study.kinora(*options, "-f", "20", "-l", "40", "-w", tally)
+    write_bytes(alone, calibrated_alone)
+    if calibrated_alone.split(b"\n")[0] == study.merged().split(b"\n")[0]:
+        fail("the second window calibrated on its own has the study's thresholds: the case shows nothing")
+    shards = os.path.join(study.output, "shards")
+    stopped = subprocess.run(["/usr/bin/python3", os.path.join(source, "workflow", "scripts", "merge_shards.py"),
+                              "--output", os.path.join(study.folder, "mixed.txt"),
+                              "--results", os.path.join(shards, "0.txt"), alone,
+                              "--tallies", os.path.join(shards, "0.tally"), tally], capture_output=True, text=True)
+    if stopped.returncode == 0 or "did not read the same calibration" not in stopped.stderr:
+        fail(f"expected the merge to refuse a shard calibrated on its own:\n{stopped.stderr}")
+    if os.path.exists(os.path.join(study.folder, "mixed.txt")):
+        fail("a merged file was left behind")
 
 
 def case_father(source, build, scratch):
@@ -275,6 +301,8 @@ def case_slurm_dry_run(source, build, scratch):
     shard_counts = {line.split()[1] for line in planned.stdout.splitlines() if line.startswith("kinora_shard ")}
     if shard_counts != {"40"}:
         fail(f"expected 40 kinora_shard jobs (one per record) in the plan:\n{planned.stdout}")
+    if not re.search(r"^calibration +1\b", planned.stdout, re.M):
+        fail(f"expected one calibration job in the plan:\n{planned.stdout}")
     if os.path.exists(study.output):
         fail("the dry run created the run folder")
 

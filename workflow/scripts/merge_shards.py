@@ -4,8 +4,9 @@
 Each shard's output may start with header lines ('#', as the relationship
 mode writes them) and ends with its own "#mean sample size: " line, after an
 empty line except with -b. The first shard's header lines are kept once (every
-shard must have written the same ones), the shards' result lines follow in
-order, and one closing mean line is written with the mean over all shards,
+shard must have written the same ones: in the relationship mode they all read
+one calibration, and a shard of another is refused), the shards' result lines
+follow in order, and one closing mean line is written with the mean over all shards,
 computed from the loci sums and counts that each shard wrote with -w and
 printed as kinora prints a double (six significant digits).
 
@@ -70,8 +71,8 @@ def merge(result_paths, tally_paths):
     for path, shard in zip(result_paths[1:], shards[1:]):
         if shard.header != first.header:
             raise MergeError(
-                f"{path} starts with other header lines than {result_paths[0]}: the shards were not "
-                f"calibrated alike, so their calls cannot be merged into the result of one run "
+                f"{path} starts with other header lines than {result_paths[0]}: the shards did not read "
+                f"the same calibration, so their calls cannot be merged into the result of one run "
                 f"({shard.header.decode().strip()!r} against {first.header.decode().strip()!r})"
             )
         if shard.empty_line_before_mean != first.empty_line_before_mean:

@@ -551,7 +551,7 @@ def messages_html(messages):
     if not messages:
         return "<p>kinora wrote no warning.</p>"
     items = "\n".join(f"<li><code>{html.escape(line)}</code></li>" for line in messages)
-    return f"<p>kinora's warnings (standard error of every shard):</p>\n<ul>\n{items}\n</ul>"
+    return f"<p>kinora's warnings (standard error of the calibration and of every shard):</p>\n<ul>\n{items}\n</ul>"
 
 
 def population_summary(path):
@@ -582,6 +582,11 @@ def run_record_html(args, record, results):
         ("VCF files", ", ".join(record["vcfs"])),
         ("table", record["table"]),
         ("eligibility list", record["eligibility"] or "none: every other individual is a candidate"),
+    ]
+    if record.get("calibration"):
+        items.append(("calibration", f"{record['calibration']} (kinora -O, made once on every pair and read by "
+                                     f"every shard with -I)"))
+    items += [
         ("sites kept", f"{sites} (genoprep: {distance_line})"),
         ("mean depth", f"{depth} (reads per locus with data, from the population file)"),
         ("mean sample size", f"{results.mean_sample_size} (sites per scored candidate, kinora)"),
@@ -624,12 +629,14 @@ def parse_arguments():
     parser.add_argument("--table", required=True, help="the input table (mothers and children, or children)")
     parser.add_argument("--population", required=True, help="population file (IDs, sites, depth)")
     parser.add_argument("--distances", required=True, help="genoprep's distance line")
-    parser.add_argument("--messages", action="append", default=[], help="kinora's standard error of one shard")
+    parser.add_argument("--messages", action="append", default=[],
+                        help="kinora's standard error of the calibration or of one shard")
     parser.add_argument("--report-dir", required=True)
     parser.add_argument("--similarity", help="kinora -s output, drawn as a heatmap")
     parser.add_argument("--top-candidates", action="store_true", help="draw top-candidates.png (kinora -p 2 or more)")
     parser.add_argument("--pair", action="append", default=[], help="a child whose top candidates are drawn")
-    parser.add_argument("--run-record", required=True, help="JSON: mode, vcfs, table, eligibility, commands, version")
+    parser.add_argument("--run-record", required=True,
+                        help="JSON: mode, vcfs, table, eligibility, calibration, commands, version")
     return parser.parse_args()
 
 
