@@ -14,6 +14,7 @@
 namespace {
 
 const char* const HEADER = "#kinora relationship calibration\t1";
+const char* const NO_LIST = "none";
 
 /** @return value with the fewest digits (15 to 17) that read back to the same bits; NA for NaN. */
 std::string number(double value) {
@@ -120,6 +121,12 @@ void checkIdentity(const KESTO::String& fileName, const Fields& fields, const Ca
   checkPopulation(fileName, sites == expected.sites,
                   "it has " + number(sites) + " sites, this one " + std::to_string(expected.sites));
   checkPopulation(fileName, fields.text("positions") == expected.positionsHash, "the sites' positions differ");
+  const std::string& eligibility = fields.text("eligibility");
+  if (eligibility != expected.eligibilityHash)
+    throw KESTO::String("calibration file " + fileName + " was made " +
+                        (eligibility == NO_LIST ? "without an eligibility list" : "with another eligibility list") +
+                        ", this run has " + (expected.eligibilityHash == NO_LIST ? "none" : "one") +
+                        "; calibrate again or give the same list (-e)");
 }
 
 std::vector<IsotonicProbability::Block> readBlocks(const Fields& fields) {
@@ -149,7 +156,8 @@ std::string CalibrationFile::hash(const std::string& text) {
 }
 
 CalibrationFile::Identity::Identity(const CalibrationSettings& settings, double mistypingRate,
-                                    const std::vector<std::string>& ids, const std::vector<int>& positions)
+                                    const std::vector<std::string>& ids, const std::vector<int>& positions,
+                                    const MateEligibility& eligibility)
     : settings(settings),
       mistypingRate(mistypingRate),
       members(static_cast<int>(ids.size())),
@@ -160,6 +168,10 @@ CalibrationFile::Identity::Identity(const CalibrationSettings& settings, double 
   joined.clear();
   for (int position : positions) joined += std::to_string(position) + '\n';
   positionsHash = hash(joined);
+  const std::vector<uint64_t>& bits = eligibility.listBits();
+  eligibilityHash = eligibility.hasList()
+                        ? hash(std::string(reinterpret_cast<const char*>(bits.data()), bits.size() * sizeof(uint64_t)))
+                        : NO_LIST;
 }
 
 void CalibrationFile::write(const KESTO::String& fileName, const Identity& identity,
@@ -179,6 +191,7 @@ void CalibrationFile::write(const KESTO::String& fileName, const Identity& ident
   out << "ids\t" << identity.idsHash << '\n';
   out << "sites\t" << identity.sites << '\n';
   out << "positions\t" << identity.positionsHash << '\n';
+  out << "eligibility\t" << identity.eligibilityHash << '\n';
   out << "candidates\t" << summary.candidateCount << '\n';
   out << "strict\t" << number(summary.strict) << '\n';
   out << "relaxed\t" << number(summary.relaxed) << '\n';

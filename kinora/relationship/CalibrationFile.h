@@ -7,13 +7,14 @@
 #include "KESTO/String.h"
 #include "kinora/relationship/CalibrationSummary.h"
 #include "kinora/relationship/RelationshipCalibration.h"
+#include "kinora/run/MateEligibility.h"
 
 /**
  * A calibration written to a file, to be read instead of calibrating again
  * (every shard of a study can reuse one). The file holds what the
  * calibration was made for (its settings and a fingerprint of the
  * population: the IDs, the number of sites, the positions and the
- * pseudocount) and what it learnt, every number with as many digits as
+ * pseudocount, and of the eligibility list) and what it learnt, every number with as many digits as
  * it needs to read back to the same bits. A file made for other settings or
  * another population is refused with a message naming what differs.
  */
@@ -27,10 +28,15 @@ public:
     std::string idsHash;  ///< 16 hexadecimal digits
     int sites = 0;
     std::string positionsHash;
+    std::string eligibilityHash;  ///< "none" without an eligibility list
 
-    /** The identity of a calibration with these settings of a population with these IDs and positions. */
+    /**
+     * The identity of a calibration with these settings of a population with
+     * these IDs and positions, under this eligibility (the candidates it
+     * leaves shape the calibration).
+     */
     Identity(const CalibrationSettings& settings, double mistypingRate, const std::vector<std::string>& ids,
-             const std::vector<int>& positions);
+             const std::vector<int>& positions, const MateEligibility& eligibility);
     Identity() = default;
   };
 

@@ -70,6 +70,7 @@ void RelationshipMode::scorePairs() {
     ScoredPair pair = scorePair(*mother, *child, inWindow);
     studyRelatives.push_back(pair.relatives);
     studyStats.push_back(pair.stat);
+    studyCandidates += pair.candidates;
     if (inWindow) scoredPairs.push_back(std::move(pair));
   }
 }
@@ -102,10 +103,8 @@ ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individua
 }
 
 int RelationshipMode::meanCandidateCount() const {
-  if (scoredPairs.empty()) return 0;
-  long long candidates = 0;
-  for (const ScoredPair& pair : scoredPairs) candidates += pair.candidates;
-  return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(scoredPairs.size())));
+  if (studyStats.empty()) return 0;
+  return static_cast<int>(std::llround(static_cast<double>(studyCandidates) / static_cast<double>(studyStats.size())));
 }
 
 void RelationshipMode::calibrate() {
@@ -113,7 +112,8 @@ void RelationshipMode::calibrate() {
   Population& population = context.getPopulation();
   std::vector<std::string> ids;
   for (int i = 0; i < population.size(); ++i) ids.push_back(population[i]->getID());
-  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, positions);
+  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, positions,
+                                     context.getEligibility());
   if (options.readCalibration) {
     calibration = CalibrationFile::read(options.calibrationIn, identity);
   } else {

@@ -41,7 +41,7 @@ private:
   void scorePairs();
   /** @param inWindow whether the pair is one of the run's (its sites then count in the mean sample size) */
   ScoredPair scorePair(const Individual& mother, const Individual& child, bool inWindow);
-  /** @return the mean number of usable candidates of the scored pairs, rounded; 0 without pairs. */
+  /** @return the mean number of usable candidates of every pair of the file, rounded; 0 without pairs. */
   int meanCandidateCount() const;
   void calibrate();
   void warnOfLowSampledShare() const;
@@ -62,6 +62,7 @@ private:
   std::vector<ScoredPair> scoredPairs;         ///< the pairs of the -f/-l window
   std::vector<RelativeCounts> studyRelatives;  ///< of every pair scored, for the calibration
   std::vector<double> studyStats;
+  long long studyCandidates = 0;  ///< usable candidates summed over every pair scored
   CalibrationSummary calibration;
 };
 

@@ -32,6 +32,8 @@ public:
     uint64_t cell = cellOf(i, j);
     return (bits[cell >> 6] >> (cell & 63)) & 1u;
   }
+  /** The list's bits, one per unordered pair of indices (empty without a list). */
+  const std::vector<uint64_t>& listBits() const { return bits; }
   /** @return whether two different individuals may mate (always, without a list). */
   bool allowsAnyPair() const { return !listed || anyPairAllowed; }
 

@@ -81,6 +81,7 @@ public:
   RunOptions& getOptions() { return options; }
   Population& getPopulation() { return population; }
   KESTO::Vector<float>& getRefFreqs() { return refFreqs; }
+  const MateEligibility& getEligibility() const { return eligible; }
   const JointScorer& getScorer() const { return scorer; }
   SampleSizeTally& getSampleSizes() { return sampleSizes; }
   const SampleSizeTally& getSampleSizes() const { return sampleSizes; }

@@ -7,9 +7,9 @@ Cases:
                  of 2 threads: results byte-identical to one single-threaded
                  kinora run, with or without the calibration file; report
                  summary, table, plots and run record checked against them
-  uneven-calibration  shards of -L whose windows would calibrate differently on
-                 their own merge into one unsharded run; the merge refuses a
-                 shard that calibrated on its own
+  uneven-calibration  shards of -L whose windows hold different candidate counts
+                 merge into one unsharded run; the merge refuses a shard
+                 calibrated with other settings
   father         the same for the default father mode
   both           the same for -b, on a table of children
   significance   2 shards with -n: every column but the significance identical
@@ -202,10 +202,9 @@ def case_relationship(source, build, scratch):
 
 
 def case_uneven_calibration(source, build, scratch):
-    """Windows whose mean candidate counts differ from the whole file's would
-    calibrate differently on their own; the shards read the one calibration
-    of the whole study instead, so they merge into one unsharded run. The merge
-    refuses a shard that calibrated on its own."""
+    """Windows whose candidate counts differ under an uneven eligibility list
+    merge into one unsharded run: every window calibrates as the whole study.
+    The merge refuses a shard that was calibrated with other settings."""
     study = Study(source, build, scratch, "uneven-calibration")
     eligibility = os.path.join(study.folder, "uneven.txt")
     with open(eligibility, "w") as out:
@@ -217,20 +216,17 @@ def case_uneven_calibration(source, build, scratch):
     study.run()
     options = ["-L", "-R", "1000000", "-C", "50", "-k", "0.01", "-e", eligibility]
     expect_same(study.merged(), study.kinora(*options), "merged shards and one kinora -L run")
-    # The second shard's window (pairs 20 to 39) calibrating on its own.
+    # The second shard's window (pairs 20 to 39) calibrated with another seed.
     tally = os.path.join(study.folder, "alone.tally")
     alone = os.path.join(study.folder, "alone.txt")
-    calibrated_alone = study.kinora(*options, "-f", "20", "-l", "40", "-w", tally)
-    write_bytes(alone, calibrated_alone)
-    if calibrated_alone.split(b"\n")[0] == study.merged().split(b"\n")[0]:
-        fail("the second window calibrated on its own has the study's thresholds: the case shows nothing")
+    write_bytes(alone, study.kinora(*options, "-d", "7", "-f", "20", "-l", "40", "-w", tally))
     shards = os.path.join(study.output, "shards")
     stopped = subprocess.run(["/usr/bin/python3", os.path.join(source, "workflow", "scripts", "merge_shards.py"),
                               "--output", os.path.join(study.folder, "mixed.txt"),
                               "--results", os.path.join(shards, "0.txt"), alone,
                               "--tallies", os.path.join(shards, "0.tally"), tally], capture_output=True, text=True)
     if stopped.returncode == 0 or "did not read the same calibration" not in stopped.stderr:
-        fail(f"expected the merge to refuse a shard calibrated on its own:\n{stopped.stderr}")
+        fail(f"expected the merge to refuse a shard calibrated with another seed:\n{stopped.stderr}")
     if os.path.exists(os.path.join(study.folder, "mixed.txt")):
         fail("a merged file was left behind")
 

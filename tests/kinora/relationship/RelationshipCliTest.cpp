@@ -160,6 +160,9 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
       {{CANDIDATES[1], CANDIDATES[0], CANDIDATES[2], CANDIDATES[3]},
        {},
        "was made for another population: the members' IDs differ"},
+      {CANDIDATES,
+       {"-e", writeFile("relationship-mates.txt", "M\tF1\nM\tF2\n")},
+       "was made without an eligibility list, this run has one"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -177,6 +180,34 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   RunResult missing = runRelationships(CANDIDATES, {"-I", scratchPath("no-such-calibration.txt")});
   EXPECT_EQ(255, missing.status);
   EXPECT_NE(missing.err.find("Can't open file: "), std::string::npos) << missing.err;
+}
+
+// The calibration describes the study: a run over a window of the pairs
+// file calibrates as the whole file does, the candidate-set size included,
+// even when the eligibility list leaves the window's pairs fewer candidates.
+TEST(KinoraRelationships, WindowCalibratesAsTheWholeStudy) {
+  std::vector<Sample> members{MOTHER, CHILD};
+  members.insert(members.end(), CANDIDATES.begin(), CANDIDATES.end());
+  std::string populationFile = writeFile("window-pop.txt", populationText(FIVE_SITES, members));
+  std::string pairs = writeFile("window-pairs.txt", pairText(MOTHER, CHILD) + pairText(CANDIDATES[0], CHILD));
+  std::string mates = writeFile("window-mates.txt", "M\tF2\nF1\tF2\nF1\tF3\nF1\tF4\nF1\tM\n");
+  auto run = [&](const std::vector<std::string>& window) {
+    std::vector<std::string> args{"-L", "-C", "40", "-e", mates};
+    args.insert(args.end(), window.begin(), window.end());
+    args.push_back(pairs);
+    args.push_back(populationFile);
+    return runKinora(args);
+  };
+  RunResult whole = run({});
+  RunResult second = run({"-f", "1", "-l", "2"});
+  ASSERT_EQ(0, whole.status) << whole.err;
+  ASSERT_EQ(0, second.status) << second.err;
+  std::vector<std::string> wholeLines = linesOf(whole.out), secondLines = linesOf(second.out);
+  ASSERT_GE(wholeLines.size(), 4u);
+  ASSERT_GE(secondLines.size(), 3u);
+  EXPECT_EQ(fieldsOf(wholeLines[0])[10], "3");  // (2 + 4) / 2 candidates; the window alone has 4
+  EXPECT_EQ(secondLines[0], wholeLines[0]);
+  EXPECT_EQ(secondLines[2], wholeLines[3]);
 }
 
 }  // namespace
