@@ -16,35 +16,29 @@
 
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TextSplit.h"
 
 namespace {
 
 using testsupport::ProgramResult;
 using testsupport::runProgram;
 using testsupport::ScratchDirectory;
-
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::istringstream stream(text);
-  std::string part;
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  return parts;
-}
+using testsupport::split;
 
 /** The mothers of the truth table ("mother child father yes|no" lines after a '#' header). */
 std::vector<std::string> truthMothers(const std::string& text) {
   std::vector<std::string> mothers;
-  for (const std::string& line : splitAt(text, '\n'))
-    if (!line.empty() && line[0] != '#') mothers.push_back(splitAt(line, '\t')[0]);
+  for (const std::string& line : split(text, '\n'))
+    if (!line.empty() && line[0] != '#') mothers.push_back(split(line, '\t')[0]);
   return mothers;
 }
 
 /** Every sampled mother with every sampled male: the plausible mates. */
 std::string eligibilityList(const std::string& vcf) {
-  for (const std::string& line : splitAt(vcf, '\n')) {
+  for (const std::string& line : split(vcf, '\n')) {
     if (line.rfind("#CHROM", 0) != 0) continue;
     std::vector<std::string> mothers, males;
-    for (const std::string& name : splitAt(line, '\t')) {
+    for (const std::string& name : split(line, '\t')) {
       if (name.rfind("mother", 0) == 0) mothers.push_back(name);
       if (name.rfind("male", 0) == 0) males.push_back(name);
     }
@@ -144,8 +138,8 @@ TEST_F(EndToEnd, EligibilityListLeavesOnlyMalesAsCandidates) {
   TruthTally tally = kinoraAgainstTruth({KINORA_PATH, "-e", "eligible.txt", "pairs.txt", "population.txt"},
                                         FATHER_TALLY, "mates from the list");
   ASSERT_EQ(tally["pairs"], MOTHERS);
-  for (const std::string& line : splitAt(dir.read("kinora-output.txt"), '\n')) {
-    std::vector<std::string> fields = splitAt(line, '\t');
+  for (const std::string& line : split(dir.read("kinora-output.txt"), '\n')) {
+    std::vector<std::string> fields = split(line, '\t');
     if (fields.size() >= 6 && !fields[0].empty() && fields[0][0] != '#') {
       EXPECT_EQ(fields[2].rfind("male", 0), 0u) << line;
     }
@@ -156,17 +150,17 @@ TEST_F(EndToEnd, EligibilityListLeavesOnlyMalesAsCandidates) {
 /** The individual lines of the children in a population file: the children file of -b. */
 std::string childrenOf(const std::string& population) {
   std::string children;
-  for (const std::string& line : splitAt(population, '\n'))
+  for (const std::string& line : split(population, '\n'))
     if (line.rfind("individual child", 0) == 0) children += line + "\n";
   return children;
 }
 
 /** An individual line named emptygenotype with every locus of the first individual's line missing. */
 std::string emptygenotypeLine(const std::string& population) {
-  for (const std::string& line : splitAt(population, '\n')) {
+  for (const std::string& line : split(population, '\n')) {
     if (line.rfind("individual", 0) != 0) continue;
     std::string empty = "individual emptygenotype";
-    std::vector<std::string> fields = splitAt(line, '\t');
+    std::vector<std::string> fields = split(line, '\t');
     for (size_t i = 1; i < fields.size(); ++i) empty += fields[i].empty() ? "\t" : "\tZ";
     return empty + "\n";
   }
@@ -212,8 +206,8 @@ struct StatAndProbability {
 
 std::vector<StatAndProbability> readStatsAndProbabilities(const std::string& output) {
   std::vector<StatAndProbability> results;
-  for (const std::string& line : splitAt(output, '\n')) {
-    std::vector<std::string> fields = splitAt(line, '\t');
+  for (const std::string& line : split(output, '\n')) {
+    std::vector<std::string> fields = split(line, '\t');
     if (fields.size() != 12 || fields[0].empty() || fields[0][0] == '#' || fields[4] == "NA") continue;
     double key = std::stod(fields[4]);
     double stat = fields[5] == "NA" ? key : std::min(key, std::stod(fields[5]));
