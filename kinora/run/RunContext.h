@@ -86,6 +86,8 @@ public:
   const SampleSizeTally& getSampleSizes() const { return sampleSizes; }
 
 private:
+  /** Scores a site whose frequency is not a number from 0 to 1 as one without AF, with one warning for all. */
+  void replaceUnusableFrequencies(const KESTO::String& populationFile);
   void checkPopulationNotEmpty(const KESTO::String& populationFile);
   void checkPopulationLoci(const KESTO::String& populationFile);
   void writeSampleSizes();

@@ -1,0 +1,54 @@
+// Inputs that used to give a silently wrong result, or run out of memory
+// before their refusal: each case names what broke.
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FiveSiteFixture.h"
+#include "KinoraTestSupport.h"
+
+using namespace kinoratest;
+
+namespace {
+
+std::vector<Sample> everyone() {
+  std::vector<Sample> samples = CANDIDATES;
+  samples.insert(samples.begin(), CHILD);
+  samples.insert(samples.begin(), MOTHER);
+  return samples;
+}
+
+std::vector<std::string> withFiles(std::vector<std::string> options, const std::string& first,
+                                   const std::string& second) {
+  options.push_back(first);
+  options.push_back(second);
+  return options;
+}
+
+// A nan AF dropped every candidate with data at its site, the true father included.
+TEST(HostileInput, FrequenciesOutsideZeroToOneAreScoredAsMissingAfWithOneWarning) {
+  const Sites unusable = {{"nan", "0.5", "1.5", "-inf", "-0.2"}};
+  const Sites missing = {{"1", "0.5", "1", "1", "1"}};
+  std::string pairs = writeFile("freq-pairs.txt", pairText(MOTHER, CHILD));
+  std::string bad = writeFile("freq-bad.txt", populationText(unusable, everyone()));
+  std::string good = writeFile("freq-missing.txt", populationText(missing, everyone()));
+  std::string children = writeFile("freq-children.txt", individualLine(CHILD));
+  for (std::vector<std::string> options : {std::vector<std::string>{}, {"-b"}}) {
+    const std::string& first = options.empty() ? pairs : children;
+    RunResult expected = runKinora(withFiles(options, first, good));
+    RunResult result = runKinora(withFiles(options, first, bad));
+    ASSERT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(expected.out, result.out);
+    EXPECT_EQ("", expected.err);
+    EXPECT_EQ("kinora: 4 site(s) of the loci line of " + bad +
+                  " have a frequency that is not a number from 0 to 1 (nan, inf, below 0 or above 1); they are "
+                  "scored as sites without AF (frequency 1)\n",
+              result.err);
+  }
+}
+
+}  // namespace
