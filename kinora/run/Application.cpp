@@ -1,6 +1,10 @@
 #include "kinora/run/Application.h"
 
 #include <iostream>
+#include <utility>
+#include <vector>
+
+#include "KESTO/FileIdentity.h"
 
 #include "kinora/bothparents/BothParentsMode.h"
 #include "kinora/relationship/RelationshipMode.h"
@@ -18,6 +22,7 @@ int Application::main(int argc, char** argv) {
   }
   setOptions(runOptions);
   const RunOptions& options = context.getOptions();
+  refuseOverwritingInputs(options);
   Mode mode = options.mode();
   if (mode == Mode::Father && options.simulationCount != 0) checkGeneratorType();
   KinReader reader;
@@ -39,6 +44,18 @@ int Application::main(int argc, char** argv) {
       break;
   }
   return 0;
+}
+
+void Application::refuseOverwritingInputs(const RunOptions& options) {
+  if (!options.writeSampleSizes) return;
+  KESTO::FileIdentity output = KESTO::FileIdentity::of(options.sampleSizeFile);
+  std::vector<std::pair<const char*, KESTO::String>> inputs = {{"the pairs file", options.pairsFile},
+                                                               {"the population file", options.populationFile}};
+  if (options.useEligibilityList) inputs.push_back({"the eligibility list", options.eligibilityFile});
+  for (const auto& input : inputs)
+    if (output.sameAs(KESTO::FileIdentity::of(input.second, true)))
+      throw KESTO::String("Output file ") + options.sampleSizeFile + " (-w) is the same file as " + input.first + " " +
+          input.second;
 }
 
 void Application::setOptions(const RunOptions& runOptions) {

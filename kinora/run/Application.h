@@ -102,6 +102,9 @@ public:
   KESTO::WorkerPool& workers() { return context.workers(); }
 
 private:
+  /** Throws when the -w file is one of the inputs, before anything is read or written. */
+  static void refuseOverwritingInputs(const RunOptions& options);
+
   RunContext context;
   FatherMode father;
 };

@@ -51,4 +51,29 @@ TEST(HostileInput, FrequenciesOutsideZeroToOneAreScoredAsMissingAfWithOneWarning
   }
 }
 
+// -w population.txt left "8122 32" in the population.
+TEST(HostileInput, SampleSizeFileThatIsAnInputIsRefusedAndTheInputKept) {
+  std::string population = writeFile("w-pop.txt", populationText(FIVE_SITES, everyone()));
+  std::string pairs = writeFile("w-pairs.txt", pairText(MOTHER, CHILD));
+  std::string list = writeFile("w-list.txt", "M F1\nM F2\n");
+  std::string linked = scratchPath("w-link.txt");
+  ASSERT_EQ(0, symlink(population.c_str(), linked.c_str()));
+  struct Case {
+    std::string output;
+    std::string what;
+  };
+  std::vector<Case> cases = {{pairs, "the pairs file " + pairs},
+                             {population, "the population file " + population},
+                             {linked, "the population file " + population},
+                             {list, "the eligibility list " + list}};
+  for (const Case& c : cases) {
+    std::string before = readFile(c.output);
+    RunResult result = runKinora({"-w", c.output, "-e", list, pairs, population});
+    EXPECT_EQ(255, result.status) << c.output;
+    EXPECT_EQ("Output file " + c.output + " (-w) is the same file as " + c.what + "\n", result.err);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(before, readFile(c.output));
+  }
+}
+
 }  // namespace
