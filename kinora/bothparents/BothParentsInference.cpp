@@ -20,10 +20,6 @@ BothParentsInference::BothParentsInference(const Population& population, const J
       pool(pool),
       scan(scorer, population, codes, pairs, settings.useMissingParent),
       numSites(scorer.getNumSites()) {
-  // A hit names its pair by an int.
-  if (pairs.size() > INT_MAX)
-    throw KESTO::String("Too many candidate pairs of parents (") + static_cast<long>(pairs.size()) +
-        "); restrict them with a mating eligibility list (-e)";
   if (pairs.numIndividuals() != population.size()) INTERNAL_ERROR("kinora");
   totals.resize(pairs.size());
   counts.resize(pairs.size());

@@ -175,7 +175,9 @@ std::vector<int> RunContext::usableCandidates(const Individual& mother, const In
 
 // A list names its pairs by ID, so a member is looked up as its ID is.
 CandidatePairs RunContext::candidateParentPairs() const {
-  if (!eligible.hasList()) return CandidatePairs(population.size(), [](int, int) { return true; });
+  if (!eligible.hasList())
+    return CandidatePairs(
+        population.size(), [](int, int) { return true; }, true);
   return CandidatePairs(population.size(),
                         [this](int i, int j) { return eligible.allows(indexOfMember[i], indexOfMember[j]); });
 }

@@ -188,4 +188,34 @@ TEST(CandidatePairs, NumbersPairsRowByRow) {
   EXPECT_EQ(0, CandidatePairs(1, [](int, int) { return true; }).size());
 }
 
+// 100,000 individuals without -e reached 16.8 GB before the refusal: with
+// every pair allowed the count is refused before any pair is stored, and with
+// a list as soon as one pair too many is found.
+TEST(CandidatePairs, TooManyPairsAreRefusedBeforeTheyAreStored) {
+  long asked = 0;
+  auto counting = [&asked](int, int) {
+    ++asked;
+    return true;
+  };
+  try {
+    CandidatePairs(100000, counting, true);
+    FAIL() << "not refused";
+  } catch (const KESTO::String& message) {
+    EXPECT_EQ("Too many candidate pairs of parents (4999950000); restrict them with a mating eligibility list (-e)",
+              message);
+  }
+  EXPECT_EQ(0, asked);
+  EXPECT_EQ(10, CandidatePairs(5, counting, true, 10).size());
+  try {
+    CandidatePairs(
+        5, [](int i, int) { return i != 1; }, false, 6);
+    FAIL() << "not refused";
+  } catch (const KESTO::String& message) {
+    EXPECT_EQ(0u, message.find("Too many candidate pairs of parents (more than 6); ")) << message;
+  }
+  EXPECT_EQ(7, CandidatePairs(
+                   5, [](int i, int) { return i != 1; }, false, 7)
+                   .size());
+}
+
 }  // namespace
