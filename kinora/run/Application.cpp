@@ -68,7 +68,7 @@ void Application::inferBothParents(const KESTO::String& filename, KinReader& rea
 }
 
 void Application::outputSimilarityScore(const KESTO::String&, KinReader&) {
-  SimilarityMode(context.getPopulation(), context.workers()).run(std::cout);
+  SimilarityMode(context.getPopulation(), context.workers(), context.getOptions().populationFile).run(std::cout);
 }
 
 float Application::computeSScore(Individual& a, Individual& b) { return SimilarityMode::computeSScore(a, b); }

@@ -76,4 +76,28 @@ TEST(HostileInput, SampleSizeFileThatIsAnInputIsRefusedAndTheInputKept) {
   }
 }
 
+/** A population of n individuals over one site, each with data there. */
+std::string manyIndividuals(int n) {
+  std::string text = lociLine({{"0.3"}});
+  for (int i = 0; i < n; ++i) text += "individual I" + std::to_string(i) + "\t500,300,200,4\n";
+  return text;
+}
+
+// -b without -e stored every pair before its refusal, and -s had no limit:
+// 100,000 individuals took 16.8 GB and 20 GB. Both are refused from the count.
+TEST(HostileInput, PopulationsTooLargeForBothParentsOrSimilarityAreRefusedFromTheirCount) {
+  std::string population = writeFile("many.txt", manyIndividuals(65537));
+  std::string children = writeFile("many-children.txt", "individual I0\t500,300,200,4\n");
+  RunResult both = runKinora({"-b", "-t", "1", children, population});
+  EXPECT_EQ(255, both.status);
+  EXPECT_EQ("Too many candidate pairs of parents (2147516416); restrict them with a mating eligibility list (-e)\n",
+            both.err);
+  RunResult similarity = runKinora({"-s", "-t", "1", children, population});
+  EXPECT_EQ(255, similarity.status);
+  EXPECT_EQ("Population file " + population +
+                " holds 65537 individuals, but the similarity matrix (-s) is computed for at most 30000\n",
+            similarity.err);
+  EXPECT_EQ("", similarity.out);
+}
+
 }  // namespace
