@@ -1,6 +1,5 @@
 #include "kinora/bothparents/BothParentsInference.h"
 
-#include <climits>
 #include <cmath>
 #include <memory>
 

@@ -21,7 +21,7 @@ void FatherMode::inferFather(const KESTO::String& pairsFile, KinReader& reader, 
   PairRecordReader pairs(pairsFile, reader);
   // Fewer pairs than threads (the last ones, or a file of one pair) run one
   // after another, each with the threads drawing and scoring its replicates.
-  size_t batchSize = simulationCount > 0 ? static_cast<size_t>(context.workers().size()) : 1;
+  size_t batchSize = pairsSideBySide(simulationCount, context.getPopulation().size(), context.workers().size());
   std::vector<FatherPair> batch;
   bool more = true;
   while (more) {
@@ -44,6 +44,17 @@ void FatherMode::inferFather(const KESTO::String& pairsFile, KinReader& reader, 
   if (pairs.getRecordsRead() == 0) reportEmptyPairsFile(pairsFile);
   context.writeRunEnd(std::cout, true);
   reportMissingSignificance();
+}
+
+// Side by side, each pair keeps every replicate's scores until its turn; when
+// they would pass the budget the pairs run one at a time, which gives the
+// same output (a huge -n failed at once with several threads).
+size_t FatherMode::pairsSideBySide(int simulationCount, int populationSize, int threads) {
+  if (simulationCount <= 0 || threads <= 1) return 1;
+  double bytesPerReplicate = static_cast<double>(sizeof(ReplicatePipeline::Result)) +
+                             static_cast<double>(populationSize) * static_cast<double>(sizeof(float) + sizeof(int));
+  double bytes = static_cast<double>(threads) * static_cast<double>(simulationCount) * bytesPerReplicate;
+  return bytes > SIDE_BY_SIDE_BUDGET ? 1 : static_cast<size_t>(threads);
 }
 
 bool FatherMode::readPairs(PairRecordReader& pairs, int first, int last, size_t capacity,
