@@ -64,6 +64,7 @@ bool FatherMode::readPairs(PairRecordReader& pairs, int first, int last, size_t 
     if (!pairs.nextInWindow(first, last, mother, child)) return false;
     context.checkPairLoci(*mother, "mother", pairs.getRecordIndex());
     context.checkPairLoci(*child, "child", pairs.getRecordIndex());
+    if (isOwnMother(*mother, *child)) reportOwnMother(*child, pairs.getRecordIndex());
     mother->logify();
     child->logify();
     batch.emplace_back(std::move(mother), std::move(child));
@@ -86,7 +87,23 @@ void FatherMode::inferAlone(FatherPair& pair, Population& population, int simula
   reportPair(pair, population, simulationCount);
 }
 
+// A child that is its own mother has no father to find: its record gets NA
+// (it was scored, and -L even called a father for it).
+bool FatherMode::isOwnMother(const Individual& mother, const Individual& child) {
+  return mother.getID() == child.getID();
+}
+
+void FatherMode::reportOwnMother(const Individual& child, long long recordIndex) {
+  progress.clear();
+  std::cerr << "kinora: pair record " << recordIndex << " names " << child.getID()
+            << " as the mother of itself; the record gets NA" << std::endl;
+}
+
 void FatherMode::scorePair(FatherPair& pair, Population& population) {
+  if (isOwnMother(pair.mother, pair.child)) {
+    pair.setHits(KESTO::Vector<Hit>());
+    return;
+  }
   KESTO::Vector<Hit> hits;
   hits.reserve(population.size());
   scoring.collectHits(pair.mother, pair.child, population, hits);

@@ -10,6 +10,7 @@
 
 #include "FiveSiteFixture.h"
 #include "KinoraTestSupport.h"
+#include "tests/support/TextSplit.h"
 
 using namespace kinoratest;
 
@@ -98,6 +99,31 @@ TEST(HostileInput, PopulationsTooLargeForBothParentsOrSimilarityAreRefusedFromTh
                 " holds 65537 individuals, but the similarity matrix (-s) is computed for at most 30000\n",
             similarity.err);
   EXPECT_EQ("", similarity.out);
+}
+
+// A record whose mother is its child was scored (and -L even called a father).
+TEST(HostileInput, ChildThatIsItsOwnMotherGetsNaAndAWarningNamingTheRecord) {
+  std::string population = writeFile("own-pop.txt", populationText(FIVE_SITES, everyone()));
+  std::string twoPairs = writeFile("own-two.txt", pairText(MOTHER, CHILD) + pairText(MOTHER, CHILD));
+  std::string withOwnMother =
+      writeFile("own-three.txt", pairText(MOTHER, CHILD) + pairText(CHILD, CHILD) + pairText(MOTHER, CHILD));
+  for (std::vector<std::string> options : {std::vector<std::string>{}, {"-p", "2"}, {"-t", "2", "-n", "2"}}) {
+    std::string label = ::testing::PrintToString(options);
+    RunResult expected = runKinora(withFiles(options, twoPairs, population));
+    RunResult result = runKinora(withFiles(options, withOwnMother, population));
+    ASSERT_EQ(0, result.status) << label << result.err;
+    std::vector<std::string> expectedLines = testsupport::split(expected.out, '\n');
+    std::vector<std::string> lines = testsupport::split(result.out, '\n');
+    ASSERT_EQ(expectedLines.size() + 1, lines.size()) << label << result.out;
+    size_t perPair = (expectedLines.size() - 2) / 2;  // the result line and its posterior lines
+    std::string naLine = options.size() == 4 ? "C\tC\tNA\tNA\tNA\tNA\tNA" : "C\tC\tNA\tNA\tNA\tNA";
+    EXPECT_EQ(naLine, lines[perPair]) << label;
+    if (options.size() == 4) continue;  // the significance column is drawn from the clock
+    EXPECT_EQ(expected.out, result.out.substr(0, result.out.find(naLine)) +
+                                result.out.substr(result.out.find(naLine) + naLine.size() + 1))
+        << label;
+    EXPECT_EQ("kinora: pair record 1 names C as the mother of itself; the record gets NA\n", result.err) << label;
+  }
 }
 
 }  // namespace
