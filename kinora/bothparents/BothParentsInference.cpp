@@ -1,7 +1,9 @@
 #include "kinora/bothparents/BothParentsInference.h"
 
 #include <cmath>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "KESTO/InternalError.h"
 #include "KESTO/SumLogProbs.h"
@@ -24,16 +26,30 @@ BothParentsInference::BothParentsInference(const Population& population, const J
   counts.resize(pairs.size());
 }
 
-void BothParentsInference::inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                                         SampleSizeTally& sampleSizes) {
-  for (long long recordIndex = 0; recordIndex <= last; ++recordIndex) {
+long long BothParentsInference::inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
+                                              SampleSizeTally& sampleSizes) {
+  long long childrenDone = 0;
+  long long recordIndex = 0;
+  for (; recordIndex <= last; ++recordIndex) {
     std::unique_ptr<Individual> child(reader.loadIndividual(in));
-    if (!child) return;
+    if (!child) break;
     if (recordIndex < first) continue;
     checkChildLoci(*child, recordIndex);
     child->logify();
     inferChild(*child, sampleSizes);
+    showProgress(++childrenDone);
   }
+  if (settings.progress) settings.progress->clear();
+  return recordIndex;
+}
+
+void BothParentsInference::showProgress(long long childrenDone) {
+  if (!settings.progress || !settings.progress->isEnabled()) return;
+  double seconds = settings.progress->elapsedSeconds();
+  std::ostringstream text;
+  text << "kinora: " << childrenDone << " child(ren) done";
+  if (seconds > 0) text << ", " << std::setprecision(3) << static_cast<double>(childrenDone) / seconds << " children/s";
+  settings.progress->show(text.str());
 }
 
 void BothParentsInference::checkChildLoci(const Individual& child, long long recordIndex) const {
@@ -71,6 +87,7 @@ void BothParentsInference::collectHits(const Individual& child, SampleSizeTally&
 }
 
 void BothParentsInference::writeResult(const Individual& child, float logSum) {
+  if (settings.progress) settings.progress->clear();
   ResultLines::IdWriter writePairIds = [this](std::ostream& out, int pair) {
     out << population[pairs.first(pair)]->getID() << '\t' << population[pairs.second(pair)]->getID();
   };

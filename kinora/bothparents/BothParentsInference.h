@@ -11,6 +11,7 @@
 #include "kinora/scoring/Hit.h"
 #include "kinora/scoring/JointScorer.h"
 #include "kinora/bothparents/ParentPairScan.h"
+#include "kinora/run/ProgressLine.h"
 #include "kinora/run/SampleSizeTally.h"
 #include "kinora/scoring/SiteValueCodes.h"
 #include "model/Individual.h"
@@ -27,8 +28,9 @@
 class BothParentsInference {
 public:
   struct Settings {
-    bool useMissingParent = false;  ///< a site where one candidate lacks data is used (-m)
-    int posteriorLines = 0;         ///< posterior lines of the top pairs after each result line (-p)
+    bool useMissingParent = false;     ///< a site where one candidate lacks data is used (-m)
+    int posteriorLines = 0;            ///< posterior lines of the top pairs after each result line (-p)
+    ProgressLine* progress = nullptr;  ///< redrawn after each child, erased before its lines; none when null
   };
 
   /**
@@ -45,9 +47,10 @@ public:
    * syntax, nothing between them but skipped lines) and infers the parents of
    * those whose index (0, 1, ... in file order) lies in first..last; reading
    * stops after index last.
+   * @return the number of child records read, the window's or not
    */
-  void inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                     SampleSizeTally& sampleSizes);
+  long long inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
+                          SampleSizeTally& sampleSizes);
 
   /** Ranks the candidate pairs of child (log scale) and writes its lines; appends
    *  each candidate pair's number of sites used to sampleSizes. */
@@ -57,6 +60,7 @@ private:
   void checkChildLoci(const Individual& child, long long recordIndex) const;
   void collectHits(const Individual& child, SampleSizeTally& sampleSizes);
   void writeResult(const Individual& child, float logSum);
+  void showProgress(long long childrenDone);
 
   const Population& population;
   CandidatePairs pairs;
