@@ -10,6 +10,7 @@
 #include "kinora/scoring/HitRanking.h"
 #include "kinora/run/ResultColumn.h"
 #include "kinora/run/ResultLines.h"
+#include "popfile/LineBlockReader.h"
 
 BothParentsInference::BothParentsInference(const Population& population, const JointScorer& scorer,
                                            const SiteValueCodes& codes, CandidatePairs candidatePairs,
@@ -27,11 +28,12 @@ BothParentsInference::BothParentsInference(const Population& population, const J
 }
 
 long long BothParentsInference::inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                                              SampleSizeTally& sampleSizes) {
+                                              SampleSizeTally& sampleSizes, const KESTO::String& sourceName) {
+  LineBlockReader lines(in, sourceName, reader.maxIndividualLineLength());
   long long childrenDone = 0;
   long long recordIndex = 0;
   for (; recordIndex <= last; ++recordIndex) {
-    std::unique_ptr<Individual> child(reader.loadIndividual(in));
+    std::unique_ptr<Individual> child(KinReader::loadIndividual(lines));
     if (!child) break;
     if (recordIndex < first) continue;
     checkChildLoci(*child, recordIndex);

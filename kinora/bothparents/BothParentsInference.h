@@ -46,11 +46,13 @@ public:
    * Reads children one by one (individual records in the population file's
    * syntax, nothing between them but skipped lines) and infers the parents of
    * those whose index (0, 1, ... in file order) lies in first..last; reading
-   * stops after index last.
+   * stops after index last. Lines are bounded as the population file's
+   * individual lines are (reader has loaded it).
+   * @param sourceName names the input in the message about a line too long
    * @return the number of child records read, the window's or not
    */
   long long inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                          SampleSizeTally& sampleSizes);
+                          SampleSizeTally& sampleSizes, const KESTO::String& sourceName = "children file");
 
   /** Ranks the candidate pairs of child (log scale) and writes its lines; appends
    *  each candidate pair's number of sites used to sampleSizes. */

@@ -18,7 +18,8 @@ void BothParentsMode::run(const KESTO::String& childrenFile, KinReader& reader) 
   settings.progress = &progress;
   BothParentsInference inference(context.getPopulation(), context.getScorer(), context.getSiteValueCodes(),
                                  context.candidateParentPairs(), context.workers(), settings, std::cout);
-  long long childrenRead = inference.inferChildren(in, reader, options.first, options.last, context.getSampleSizes());
+  long long childrenRead =
+      inference.inferChildren(in, reader, options.first, options.last, context.getSampleSizes(), childrenFile);
   KESTO::checkRead(in, childrenFile);
   // With -l 0 no record is read at all.
   if (childrenRead == 0 && options.last >= 0)

@@ -4,19 +4,20 @@
 #include <fstream>
 #include <memory>
 
-#include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "model/Individual.h"
 #include "popfile/KinReader.h"
+#include "popfile/LineBlockReader.h"
 
 /**
  * Reads the records of a pairs file: a line starting "mother-child:", then
  * the mother's and the child's individual lines. Other lines outside the
- * records are skipped.
+ * records are skipped. Every line is bounded as the population file's
+ * individual lines are; a longer one is an error naming the file and the line.
  */
 class PairRecordReader {
 public:
-  /** Opens the file; throws the file-open message when it cannot. */
+  /** Opens the file; throws the file-open message when it cannot. reader has loaded the population. */
   PairRecordReader(const KESTO::String& pairsFile, KinReader& reader);
 
   /**
@@ -41,9 +42,8 @@ private:
   bool next(std::unique_ptr<Individual>& mother, std::unique_ptr<Individual>& child);
 
   KESTO::String fileName;
-  KinReader& reader;
-  KESTO::Regex recordStart;
   std::ifstream in;
+  std::unique_ptr<LineBlockReader> lines;
   long long recordsRead = 0;
   bool windowEnded = false;
 };

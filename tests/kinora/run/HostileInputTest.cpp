@@ -10,6 +10,7 @@
 
 #include "FiveSiteFixture.h"
 #include "KinoraTestSupport.h"
+#include "popfile/KinReader.h"
 #include "tests/support/TextSplit.h"
 
 using namespace kinoratest;
@@ -123,6 +124,43 @@ TEST(HostileInput, ChildThatIsItsOwnMotherGetsNaAndAWarningNamingTheRecord) {
                                 result.out.substr(result.out.find(naLine) + naLine.size() + 1))
         << label;
     EXPECT_EQ("kinora: pair record 1 names C as the mother of itself; the record gets NA\n", result.err) << label;
+  }
+}
+
+// The lines of the pairs and children files had no bound, and a syntax error
+// quoted a whole 100 MB line.
+TEST(HostileInput, PairsAndChildrenFileLinesAreBoundedAndMessagesQuoteAPrefix) {
+  std::string population = writeFile("long-pop.txt", populationText(FIVE_SITES, everyone()));
+  const std::string longLine(KinReader::maxIndividualLineLength(5) + 1, 'x');
+  std::string longField = "individual M\t";
+  for (int i = 0; i < 1000; ++i) longField += "1,";
+  longField += "\n";
+  const std::string longFieldMessage = "syntax error in .kin file: " + longField.substr(13, 200) + "... (2000 bytes)\n";
+  struct Case {
+    std::string option;  // "-b" for a children file
+    std::string text;
+    std::string message;  // FILE stands for the file's name
+  };
+  std::vector<Case> cases = {
+      {"", pairText(MOTHER, CHILD) + longLine + "\n" + pairText(MOTHER, CHILD),
+       "FILE: line 4 is longer than the limit of 1048576 bytes\n"},
+      {"-b", individualLine(CHILD) + longLine + "\n", "FILE: line 2 is longer than the limit of 1048576 bytes\n"},
+      {"", pairText(MOTHER, CHILD) + "mother-child: M C\n" + longField, longFieldMessage},
+      {"-b", individualLine(CHILD) + longField, longFieldMessage},
+      {"-b", individualLine(CHILD) + "individual " + std::string(300, 'i') + "\n",
+       "syntax error in .kin file: individual " + std::string(189, 'i') + "... (311 bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    std::string file = writeFile("long-lines.txt", c.text);
+    std::vector<std::string> args = c.option.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.option};
+    RunResult result = runKinora(withFiles(args, file, population));
+    std::string message = c.message;
+    if (message.compare(0, 4, "FILE") == 0) message.replace(0, 4, file);
+    EXPECT_EQ(255, result.status) << c.option << " " << c.message;
+    EXPECT_EQ(message, result.err);
+    // The record before the faulty line is reported first.
+    std::string firstColumns = c.option.empty() ? "M\tC\t" : "C\t";
+    EXPECT_EQ(firstColumns, result.out.substr(0, firstColumns.size()));
   }
 }
 
