@@ -12,7 +12,6 @@
 
 namespace {
 
-const int ID_BUCKETS = 997;
 /** The reference-allele frequency of a site without AF (its AF is written as 1). */
 const float MISSING_AF_REF_FREQ = 0.0f;
 const char* const FIELD_SEPARATORS = " \t\n\r";
@@ -30,7 +29,7 @@ bool looksLikeVcf(const KESTO::String& fileName) {
 
 }  // namespace
 
-RunContext::RunContext(const RunOptions& options) : options(options), nameToIndex(ID_BUCKETS) {}
+RunContext::RunContext(const RunOptions& options) : options(options) {}
 
 RunContext::~RunContext() {}
 
@@ -106,17 +105,16 @@ void RunContext::checkPairLoci(const Individual& individual, const char* role, l
 }
 
 void RunContext::mapNames() {
-  for (int i = 0; i < population.size(); ++i) {
-    const KESTO::String& id = population[i]->getID();
-    nameToIndex.lookup(id.c_str(), 0, static_cast<int>(id.length())) = i;
-  }
+  nameToIndex.clear();
+  nameToIndex.reserve(static_cast<size_t>(population.size()));
+  for (int i = 0; i < population.size(); ++i) nameToIndex[population[i]->getID()] = i;
   indexOfMember.resize(population.size());
   for (int i = 0; i < population.size(); ++i) indexOfMember[i] = lookupID(population[i]->getID());
 }
 
 int RunContext::lookupID(const KESTO::String& id) {
-  int* index = nameToIndex.find(id.c_str(), 0, static_cast<int>(id.length()));
-  return index ? *index : -1;
+  auto found = nameToIndex.find(id);
+  return found == nameToIndex.end() ? -1 : found->second;
 }
 
 bool RunContext::areEligibleMates(const KESTO::String& first, const KESTO::String& second) {

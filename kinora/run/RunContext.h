@@ -3,10 +3,11 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "KESTO/String.h"
-#include "KESTO/StringMap.h"
 #include "KESTO/Vector.h"
 #include "KESTO/WorkerPool.h"
 #include "kinora/bothparents/CandidatePairs.h"
@@ -95,7 +96,8 @@ private:
   RunOptions options;
   Population population;
   MateEligibility eligible;
-  KESTO::StringMap<int> nameToIndex;
+  /** Each ID's population index: the last member with that ID. A hash table that grows with the population. */
+  std::unordered_map<std::string, int> nameToIndex;
   /** Index under which member i's ID is indexed: i, or a later member sharing the ID. */
   std::vector<int> indexOfMember;
   KESTO::Vector<float> refFreqs;
