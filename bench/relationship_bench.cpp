@@ -184,13 +184,18 @@ void BM_RelationshipRealPair(benchmark::State& state) {
 BENCHMARK(BM_RelationshipRealPair)->Unit(benchmark::kMillisecond);
 
 // Pseudo-pairs of the calibration with as many candidates: simulation of
-// the family, the reads of every individual, and the same scoring. The
-// one-off pool of unrelated candidates is simulated before the timing.
+// the family, the reads of every individual, and the same scoring, with
+// the relatives a real pair shows planted: none beyond chance (0), a study
+// with several paternal half-sibs, 5 sons, 1 full sib and 1 offspring (1),
+// and the most planted, 8, 3 and 3 (2). The one-off pool of unrelated
+// candidates is simulated before the timing.
 void BM_CalibrationPseudoPairs(benchmark::State& state) {
   Fixture& data = fixture();
-  CalibrationSettings settings;
-  static RelationshipCalibration calibration(data.model, data.altFreqs, data.positions, data.depthDonors, CANDIDATES,
-                                             settings);
+  static const RelativeCounts designs[] = {{0, 0, 0}, {5, 1, 1}, {8, 3, 3}};
+  static const CalibrationSettings settings;
+  std::vector<RelativeCounts> study{designs[state.range(0)]};
+  RelationshipCalibration calibration(data.model, data.altFreqs, data.positions, data.depthDonors, CANDIDATES, study,
+                                      settings);
   const int perCall = 8;
   int first = 0;
   for (auto _ : state) {
@@ -201,7 +206,7 @@ void BM_CalibrationPseudoPairs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * perCall);
   state.SetLabel("items = pseudo-pairs of 118 candidates");
 }
-BENCHMARK(BM_CalibrationPseudoPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationPseudoPairs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,45 +2,67 @@
 
 #include <gsl/gsl_randist.h>
 
+#include <algorithm>
+
 PseudoPairSimulator::PseudoPairSimulator(const std::vector<double>& altFreqs, const LinkedTransmission& transmission,
                                          const ReadObservation& observation, const std::vector<const int*>& depthDonors)
     : altFreqs(altFreqs), transmission(transmission), observation(observation), depthDonors(depthDonors) {}
 
-void PseudoPairSimulator::simulate(double proportionSampled, int maxRelatives, gsl_rng* rng, PseudoPair& out) const {
-  Haplotypes grandfather, grandmother, mother, father, child, mate, individual;
+void PseudoPairSimulator::simulate(double proportionSampled, const RelativeCounts& study, int maxRelatives,
+                                   gsl_rng* rng, PseudoPair& out) const {
+  Haplotypes grandfather, grandmother, mother, fathersFather, fathersMother, father, child, individual;
   transmission.drawFounder(altFreqs, rng, grandfather);
   transmission.drawFounder(altFreqs, rng, grandmother);
   transmission.drawOffspring(grandmother, grandfather, rng, mother);
-  transmission.drawFounder(altFreqs, rng, father);
+  // The father descends from two founders only when one of them, or a
+  // brother through them, is planted.
+  const bool plantFathersFather = gsl_rng_uniform(rng) < GRANDFATHER_CHANCE;
+  const bool plantBrother = gsl_rng_uniform(rng) < GRANDFATHER_CHANCE;
+  if (plantFathersFather || plantBrother) {
+    transmission.drawFounder(altFreqs, rng, fathersFather);
+    transmission.drawFounder(altFreqs, rng, fathersMother);
+    transmission.drawOffspring(fathersMother, fathersFather, rng, father);
+  } else {
+    transmission.drawFounder(altFreqs, rng, father);
+  }
   transmission.drawOffspring(mother, father, rng, child);
   observe(mother, rng, out.mother);
   observe(child, rng, out.child);
 
-  out.relatives.clear();
+  // The relatives' storage is reused from one pseudo-pair to the next.
+  size_t planted = 0;
+  out.plantedSons = 0;
   auto plant = [&](const Haplotypes& relative) {
-    out.relatives.emplace_back();
-    observe(relative, rng, out.relatives.back());
+    if (planted == out.relatives.size()) out.relatives.emplace_back();
+    observe(relative, rng, out.relatives[planted++]);
   };
-  auto room = [&]() { return static_cast<int>(out.relatives.size()) < maxRelatives; };
+  auto room = [&]() { return static_cast<int>(planted) < maxRelatives; };
+  auto atLeastOneByChance = [&](int count, int most, double chance) {
+    return std::max(std::min(count, most), gsl_rng_uniform(rng) < chance ? 1 : 0);
+  };
   out.fatherPresent = room() && gsl_rng_uniform(rng) < proportionSampled;
   if (out.fatherPresent) plant(father);
-  if (room() && gsl_rng_uniform(rng) < FULL_SIB_CHANCE) {
+  for (int son = std::min(study.fathersRelatives, MAX_SONS); son > 0 && room(); --son) {
+    transmission.drawOffspringOfFounder(father, altFreqs, rng, individual);
+    plant(individual);
+    ++out.plantedSons;
+  }
+  for (int sib = atLeastOneByChance(study.fullSibs, MAX_FULL_SIBS, FULL_SIB_CHANCE); sib > 0 && room(); --sib) {
     transmission.drawOffspring(mother, father, rng, individual);
     plant(individual);
   }
-  if (room() && gsl_rng_uniform(rng) < OFFSPRING_CHANCE) {
-    transmission.drawFounder(altFreqs, rng, mate);
-    transmission.drawOffspring(child, mate, rng, individual);
+  for (int offspring = atLeastOneByChance(study.offspring, MAX_OFFSPRING, OFFSPRING_CHANCE); offspring > 0 && room();
+       --offspring) {
+    transmission.drawOffspringOfFounder(child, altFreqs, rng, individual);
     plant(individual);
   }
-  // A father usually has more than one other offspring among the candidates.
-  for (int son = 0; son < FATHERS_SONS; ++son) {
-    if (!room() || !(gsl_rng_uniform(rng) < FATHERS_SON_CHANCE)) continue;
-    transmission.drawFounder(altFreqs, rng, mate);
-    transmission.drawOffspring(mate, father, rng, individual);
+  if (room() && gsl_rng_uniform(rng) < GRANDFATHER_CHANCE) plant(grandfather);
+  if (room() && plantFathersFather) plant(fathersFather);
+  if (room() && plantBrother) {
+    transmission.drawOffspring(fathersMother, fathersFather, rng, individual);
     plant(individual);
   }
-  if (room() && gsl_rng_uniform(rng) < MOTHERS_FATHER_CHANCE) plant(grandfather);
+  out.relatives.resize(planted);
 }
 
 void PseudoPairSimulator::simulateUnrelated(gsl_rng* rng, LinearGenotype& out) const {
@@ -55,14 +77,24 @@ void PseudoPairSimulator::simulateUnrelated(gsl_rng* rng, LinearGenotype& out) c
 
 void PseudoPairSimulator::observe(const Haplotypes& haplotypes, gsl_rng* rng, LinearGenotype& out) const {
   const int numSites = static_cast<int>(altFreqs.size());
-  out = LinearGenotype(numSites);
+  if (out.getNumSites() != numSites) out = LinearGenotype(numSites);
   const int* depths = randomDonor(rng);
-  for (int j = 0; j < numSites; ++j)
-    if (depths[j] > 0) observeLocus(j, depths[j], haplotypes.first[j] + haplotypes.second[j], rng, out);
+  for (int j = 0; j < numSites; ++j) {
+    if (depths[j] > 0)
+      observeLocus(j, depths[j], haplotypes.first[j] + haplotypes.second[j], rng, out);
+    else
+      out.setMissing(j);
+  }
 }
 
 void PseudoPairSimulator::observeLocus(int site, int depth, int altCopies, gsl_rng* rng, LinearGenotype& out) const {
-  int altReads = static_cast<int>(gsl_ran_binomial(rng, observation.altReadProbability(altCopies), depth));
+  const double altChance = observation.altReadProbability(altCopies);
+  int altReads = 0;
+  // Few reads are drawn one by one: cheaper than the binomial's set-up.
+  if (depth <= FEW_READS)
+    for (int read = 0; read < depth; ++read) altReads += gsl_rng_uniform(rng) < altChance;
+  else
+    altReads = static_cast<int>(gsl_ran_binomial(rng, altChance, depth));
   float entries[3];
   observation.linearEntries(depth, altReads, entries);
   out.set(site, entries[0], entries[1], entries[2]);

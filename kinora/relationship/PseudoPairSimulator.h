@@ -8,6 +8,7 @@
 #include "kinora/scoring/LinearGenotype.h"
 #include "kinora/relationship/LinkedTransmission.h"
 #include "kinora/relationship/ReadObservation.h"
+#include "kinora/relationship/RelativeCounts.h"
 
 /** A simulated mother-child pair and its related candidates. */
 struct PseudoPair {
@@ -15,6 +16,7 @@ struct PseudoPair {
   LinearGenotype child;
   std::vector<LinearGenotype> relatives;  ///< the father (when present) first, then planted relatives
   bool fatherPresent = false;
+  int plantedSons = 0;  ///< sons of the father among the relatives
 };
 
 /**
@@ -24,24 +26,34 @@ struct PseudoPair {
  */
 class PseudoPairSimulator {
 public:
-  /** Chance that each relative is planted among a pseudo-pair's candidates. */
+  /** Most relatives of each kind planted after a real pair's counts. */
+  static constexpr int MAX_SONS = 8;
+  static constexpr int MAX_FULL_SIBS = 3;
+  static constexpr int MAX_OFFSPRING = 3;
+  /** Chance of one full sib, and of one offspring of the child, when the real pair shows none. */
   static constexpr double FULL_SIB_CHANCE = 0.5;
   static constexpr double OFFSPRING_CHANCE = 0.5;
-  static constexpr double FATHERS_SON_CHANCE = 0.5;  ///< for each of FATHERS_SONS sons
-  static constexpr int FATHERS_SONS = 2;
-  static constexpr double MOTHERS_FATHER_CHANCE = 0.25;
+  /** Chance of each of the mother's father, the father's father and a full brother of the father. */
+  static constexpr double GRANDFATHER_CHANCE = 0.25;
+
+  /** Depths up to this are read one read at a time, deeper ones with one binomial draw. */
+  static constexpr int FEW_READS = 8;
 
   /** Every argument is kept by reference; depthDonors holds one depth per site each. */
   PseudoPairSimulator(const std::vector<double>& altFreqs, const LinkedTransmission& transmission,
                       const ReadObservation& observation, const std::vector<const int*>& depthDonors);
 
   /**
-   * Draws a family; the father is among the candidates with chance
-   * proportionSampled, then the full sib, the offspring of the child, the
-   * father's sons and the mother's father each with its chance, as long as
+   * Draws a family with the relatives that a real pair shows (study): the
+   * father with chance proportionSampled, min(sons, MAX_SONS) sons of the
+   * father by unrelated mates, min(full sibs, MAX_FULL_SIBS) full sibs (one
+   * with chance FULL_SIB_CHANCE when that is 0), as many offspring of the
+   * child in the same way, then the mother's father, the father's father and
+   * a full brother of the father with GRANDFATHER_CHANCE each, as long as
    * fewer than maxRelatives are planted.
    */
-  void simulate(double proportionSampled, int maxRelatives, gsl_rng* rng, PseudoPair& out) const;
+  void simulate(double proportionSampled, const RelativeCounts& study, int maxRelatives, gsl_rng* rng,
+                PseudoPair& out) const;
 
   /** An unrelated individual (independent sites), read with a random member's depths. */
   void simulateUnrelated(gsl_rng* rng, LinearGenotype& out) const;

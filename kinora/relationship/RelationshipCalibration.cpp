@@ -3,12 +3,14 @@
 #include <gsl/gsl_rng.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
 #include "kinora/relationship/RelationshipRanking.h"
 #include "kinora/relationship/RelationshipScorer.h"
 #include "kinora/relationship/SharedRelationshipScorer.h"
+#include "kinora/relationship/WindowDeficit.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ struct PseudoPairScoring {
  * Scores one pseudo-pair: its relatives first (directly), then unrelated
  * ones from the pool up to candidateCount (sharing their values).
  */
-CalibrationThresholds::Outcome scorePseudoPair(PseudoPairScoring& scoring, const PseudoPair& pair, int candidateCount) {
+PseudoPairOutcome scorePseudoPair(PseudoPairScoring& scoring, const PseudoPair& pair, int candidateCount,
+                                  const SiteWindows& windows) {
   RelationshipScorer& scorer = scoring.scorer;
   scorer.setPair(pair.mother, pair.child);
   const int numRelatives = std::min(candidateCount, static_cast<int>(pair.relatives.size()));
@@ -64,7 +67,8 @@ CalibrationThresholds::Outcome scorePseudoPair(PseudoPairScoring& scoring, const
   RelationshipRanking::rank(scores);
   double stat = RelationshipRanking::statistic(scores);
   bool right = !scores.empty() && pair.fatherPresent && scores[0].candidate == 0;
-  return CalibrationThresholds::Outcome{stat, right};
+  double fatherDeficit = pair.fatherPresent ? WindowDeficit::of(scorer, pair.relatives[0], windows) : std::nan("");
+  return PseudoPairOutcome{stat, right, pair.fatherPresent, fatherDeficit, pair.plantedSons};
 }
 
 const unsigned long POOL_STREAM = 0xFFFFFFFFUL;
@@ -84,11 +88,14 @@ unsigned long RelationshipCalibration::streamSeed(unsigned long seed, unsigned l
 RelationshipCalibration::RelationshipCalibration(const RelationshipModel& model, const std::vector<double>& altFreqs,
                                                  const std::vector<int>& positions,
                                                  const std::vector<const int*>& depthDonors, int candidateCount,
+                                                 const std::vector<RelativeCounts>& studyRelatives,
                                                  const CalibrationSettings& settings)
     : model(model),
       altFreqs(altFreqs),
       settings(settings),
       candidateCount(depthDonors.empty() ? 0 : candidateCount),
+      studyRelatives(studyRelatives),
+      windows(positions),
       transmission(positions, settings.recombinationRate),
       observation(settings.readError, settings.pseudocount),
       simulator(altFreqs, transmission, observation, depthDonors) {
@@ -110,19 +117,24 @@ std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
   PseudoPair pair;
   for (int k = first; k < end; ++k) {
     Generator generator = makeGenerator(streamSeed(settings.seed, static_cast<unsigned long>(k)));
-    simulator.simulate(settings.proportionSampled, candidateCount, generator.get(), pair);
-    results.push_back(scorePseudoPair(scoring, pair, candidateCount));
+    RelativeCounts study;
+    if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.get(), studyRelatives.size())];
+    simulator.simulate(settings.proportionSampled, study, candidateCount, generator.get(), pair);
+    results.push_back(scorePseudoPair(scoring, pair, candidateCount, windows));
   }
   return results;
 }
 
-CalibrationThresholds RelationshipCalibration::run(KESTO::WorkerPool& workers) const {
+std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::run(KESTO::WorkerPool& workers,
+                                                                           CalibrationProgress* progress) const {
   const int total = candidateCount > 0 ? settings.pseudoPairs : 0;
   const int numTasks = (total + PAIRS_PER_TASK - 1) / PAIRS_PER_TASK;
   std::vector<std::vector<Outcome>> parts(numTasks);
-  workers.forEach(numTasks,
-                  [&](int t) { parts[t] = outcomes(t * PAIRS_PER_TASK, std::min(total, (t + 1) * PAIRS_PER_TASK)); });
+  workers.forEach(numTasks, [&](int t) {
+    parts[t] = outcomes(t * PAIRS_PER_TASK, std::min(total, (t + 1) * PAIRS_PER_TASK));
+    if (progress != nullptr) progress->pairsDone(static_cast<int>(parts[t].size()));
+  });
   std::vector<Outcome> all;
   for (const std::vector<Outcome>& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return CalibrationThresholds(all);
+  return all;
 }

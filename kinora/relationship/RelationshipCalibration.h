@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "KESTO/WorkerPool.h"
-#include "kinora/relationship/CalibrationThresholds.h"
+#include "kinora/relationship/CalibrationProgress.h"
+#include "kinora/relationship/CalibrationSummary.h"
 #include "kinora/scoring/LinearGenotype.h"
 #include "kinora/relationship/LinkedTransmission.h"
 #include "kinora/relationship/PseudoPairSimulator.h"
 #include "kinora/relationship/ReadObservation.h"
 #include "kinora/relationship/RelationshipModel.h"
+#include "kinora/relationship/RelativeCounts.h"
 #include "kinora/scoring/SiteValueCodes.h"
+#include "kinora/relationship/SiteWindows.h"
 
 /** What the calibration simulates; defaults are those of the command line. */
 struct CalibrationSettings {
@@ -28,13 +31,15 @@ struct CalibrationSettings {
 /**
  * Learns how the statistic of the relationship mode relates to being right,
  * by scoring simulated mother-child pairs with the same code as real ones.
+ * Each pseudo-pair plants the close relatives that a real pair, drawn at
+ * random, shows among its candidates.
  * Each pseudo-pair draws from its own generator, seeded from the seed and
  * its number, so the result depends on the settings alone, not on how the
  * pseudo-pairs are shared among threads.
  */
 class RelationshipCalibration {
 public:
-  typedef CalibrationThresholds::Outcome Outcome;
+  typedef PseudoPairOutcome Outcome;
 
   /**
    * Simulates the pool of unrelated candidates; every argument is kept by
@@ -43,16 +48,18 @@ public:
    * @param positions      the sites' positions, for linked transmission
    * @param depthDonors    per real member, one read depth per site
    * @param candidateCount candidates per pseudo-pair (the real set's size)
+   * @param studyRelatives the relatives each real pair shows; none planted beyond chance when empty
    */
   RelationshipCalibration(const RelationshipModel& model, const std::vector<double>& altFreqs,
                           const std::vector<int>& positions, const std::vector<const int*>& depthDonors,
-                          int candidateCount, const CalibrationSettings& settings);
+                          int candidateCount, const std::vector<RelativeCounts>& studyRelatives,
+                          const CalibrationSettings& settings);
 
   /** The outcomes of pseudo-pairs first .. end-1; any split of the range gives the same ones. */
   std::vector<Outcome> outcomes(int first, int end) const;
 
-  /** All pseudo-pairs, shared among the pool's threads. */
-  CalibrationThresholds run(KESTO::WorkerPool& workers) const;
+  /** All pseudo-pairs, shared among the pool's threads, reporting to progress when given. */
+  std::vector<Outcome> run(KESTO::WorkerPool& workers, CalibrationProgress* progress = nullptr) const;
 
   /** @return the generator seed of stream number of a run with seed. */
   static unsigned long streamSeed(unsigned long seed, unsigned long number);
@@ -62,6 +69,8 @@ private:
   const std::vector<double>& altFreqs;
   const CalibrationSettings& settings;
   int candidateCount;
+  const std::vector<RelativeCounts>& studyRelatives;
+  SiteWindows windows;
   LinkedTransmission transmission;
   ReadObservation observation;
   PseudoPairSimulator simulator;

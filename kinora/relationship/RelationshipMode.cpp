@@ -1,36 +1,32 @@
 #include "kinora/relationship/RelationshipMode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "kinora/relationship/AlleleFrequencyEM.h"
+#include "kinora/relationship/CalibrationFile.h"
+#include "kinora/relationship/CalibrationProgress.h"
 #include "kinora/run/PairRecordReader.h"
 #include "kinora/relationship/RelationshipCalibration.h"
 #include "kinora/relationship/RelationshipRanking.h"
 #include "kinora/run/ResultColumn.h"
+#include "kinora/relationship/WindowDeficit.h"
 
 RelationshipMode::RelationshipMode(RunContext& context, KinReader& reader)
-    : context(context),
-      reader(reader),
-      model(context.getOptions().mistypingRate),
-      scorer(model, altFreqs),
-      strictThreshold(std::nan("")),
-      relaxedThreshold(std::nan("")) {}
+    : context(context), reader(reader), model(context.getOptions().mistypingRate), scorer(model, altFreqs) {}
 
 void RelationshipMode::run(std::ostream& out) {
   estimateFrequencies();
-  int candidateCount = meanCandidateCount();
-  calibrate(candidateCount);
-  writeHeader(out, candidateCount);
-
-  const RunOptions& options = context.getOptions();
-  PairRecordReader pairs(options.pairsFile, reader);
-  std::unique_ptr<Individual> mother, child;
-  while (pairs.nextInWindow(options.first, options.last, mother, child)) {
-    context.checkPairLoci(*mother, "mother", pairs.getRecordIndex());
-    context.checkPairLoci(*child, "child", pairs.getRecordIndex());
-    inferPair(*mother, *child, out);
+  scorePairs();
+  calibrate();
+  warnOfLowSampledShare();
+  writeHeader(out);
+  for (const ScoredPair& pair : scoredPairs) {
+    writeResultLine(pair, out);
+    writeCandidateLines(pair, out);
   }
   context.writeRunEnd(out, true);
 }
@@ -46,6 +42,9 @@ void RelationshipMode::estimateFrequencies() {
   for (size_t j = 0; j < refFreqs.size(); ++j) start[j] = 1.0 - static_cast<double>(refFreqs[j]);
   altFreqs.resize(start.size());
   const int numSites = static_cast<int>(start.size());
+  const KESTO::Vector<int>& readerPositions = reader.getPositions();
+  positions.assign(readerPositions.begin(), readerPositions.end());
+  windows.reset(new SiteWindows(positions));
   memberCodes.reset(new SiteValueCodes(members, numSites, context.workers()));
   sharedScorer.reset(new SharedRelationshipScorer(*memberCodes, members));
   const int sitesPerTask = 1024;
@@ -55,42 +54,27 @@ void RelationshipMode::estimateFrequencies() {
   });
 }
 
-int RelationshipMode::meanCandidateCount() {
+void RelationshipMode::scorePairs() {
   const RunOptions& options = context.getOptions();
-  Population& population = context.getPopulation();
+  // The calibration describes the study, not the window: its relatives and
+  // statistics come from every pair of the file, so that the shards of a
+  // study calibrate alike. Reading a calibration needs the window alone.
+  const bool wholeStudy = !options.readCalibration;
   PairRecordReader pairs(options.pairsFile, reader);
   std::unique_ptr<Individual> mother, child;
-  long long pairCount = 0, candidates = 0;
-  while (pairs.nextInWindow(options.first, options.last, mother, child)) {
-    candidates += static_cast<long long>(context.usableCandidates(*mother, *child, population).size());
-    ++pairCount;
+  while (pairs.nextInWindow(wholeStudy ? 0 : options.first, wholeStudy ? INT_MAX : options.last, mother, child)) {
+    const long long index = pairs.getRecordIndex();
+    const bool inWindow = index >= options.first && index <= options.last;
+    context.checkPairLoci(*mother, "mother", index);
+    context.checkPairLoci(*child, "child", index);
+    ScoredPair pair = scorePair(*mother, *child, inWindow);
+    studyRelatives.push_back(pair.relatives);
+    studyStats.push_back(pair.stat);
+    if (inWindow) scoredPairs.push_back(std::move(pair));
   }
-  if (pairCount == 0) return 0;
-  return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(pairCount)));
 }
 
-void RelationshipMode::calibrate(int candidateCount) {
-  Population& population = context.getPopulation();
-  std::vector<const int*> depthDonors;
-  for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
-  const KESTO::Vector<int>& readerPositions = reader.getPositions();
-  std::vector<int> positions(readerPositions.begin(), readerPositions.end());
-  RelationshipCalibration calibration(model, altFreqs, positions, depthDonors, candidateCount,
-                                      context.getOptions().calibration);
-  thresholds.reset(new CalibrationThresholds(calibration.run(context.workers())));
-  strictThreshold = thresholds->threshold(STRICT_PRECISION);
-  relaxedThreshold = thresholds->threshold(RELAXED_PRECISION);
-}
-
-void RelationshipMode::writeHeader(std::ostream& out, int candidateCount) const {
-  const CalibrationSettings& calibration = context.getOptions().calibration;
-  out << "#thresholds\tstrict\t" << NumberOrNA{strictThreshold} << "\trelaxed\t" << NumberOrNA{relaxedThreshold}
-      << "\tpseudo-pairs\t" << calibration.pseudoPairs << "\tcandidates\t" << candidateCount << "\tsampled\t"
-      << calibration.proportionSampled << "\tseed\t" << calibration.seed << '\n';
-  out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\tconfidence\tcall" << std::endl;
-}
-
-void RelationshipMode::inferPair(const Individual& mother, const Individual& child, std::ostream& out) {
+ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individual& child, bool inWindow) {
   scorer.setPair(LinearGenotype::fromLinear(mother.getGenotype()), LinearGenotype::fromLinear(child.getGenotype()));
   Population& population = context.getPopulation();
   std::vector<int> candidates = context.usableCandidates(mother, child, population);
@@ -99,37 +83,94 @@ void RelationshipMode::inferPair(const Individual& mother, const Individual& chi
   sharedScorer->scoreCandidates(scorer, candidates, scores.data(), context.workers());
   std::vector<RelationshipScore> ranked;
   for (const RelationshipScore& score : scores) {
-    context.getSampleSizes().add(score.sites);
+    if (inWindow) context.getSampleSizes().add(score.sites);
     if (score.sites > 0) ranked.push_back(score);
   }
   RelationshipRanking::rank(ranked);
-  writeResultLine(mother, child, ranked, out);
-  writeCandidateLines(ranked, out);
+
+  ScoredPair pair;
+  pair.motherID = mother.getID();
+  pair.childID = child.getID();
+  pair.stat = RelationshipRanking::statistic(ranked);
+  pair.deficit = ranked.empty() ? std::nan("") : WindowDeficit::of(scorer, members[ranked[0].candidate], *windows);
+  pair.relatives = RelativeCounts::of(ranked);
+  pair.candidates = static_cast<int>(candidates.size());
+  const RunOptions& options = context.getOptions();
+  const size_t kept = std::max<size_t>(2, options.emitPosteriors ? std::max(0, options.numContenders) : 0);
+  pair.top.assign(ranked.begin(), ranked.begin() + std::min(kept, ranked.size()));
+  return pair;
 }
 
-void RelationshipMode::writeResultLine(const Individual& mother, const Individual& child,
-                                       const std::vector<RelationshipScore>& ranked, std::ostream& out) const {
-  out << mother.getID() << '\t' << child.getID() << '\t';
+int RelationshipMode::meanCandidateCount() const {
+  if (scoredPairs.empty()) return 0;
+  long long candidates = 0;
+  for (const ScoredPair& pair : scoredPairs) candidates += pair.candidates;
+  return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(scoredPairs.size())));
+}
+
+void RelationshipMode::calibrate() {
+  const RunOptions& options = context.getOptions();
+  Population& population = context.getPopulation();
+  std::vector<std::string> ids;
+  for (int i = 0; i < population.size(); ++i) ids.push_back(population[i]->getID());
+  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, positions);
+  if (options.readCalibration) {
+    calibration = CalibrationFile::read(options.calibrationIn, identity);
+  } else {
+    std::vector<const int*> depthDonors;
+    for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
+    const int candidateCount = meanCandidateCount();
+    RelationshipCalibration simulation(model, altFreqs, positions, depthDonors, candidateCount, studyRelatives,
+                                       options.calibration);
+    ProgressLine line;
+    CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
+    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats);
+  }
+  if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
+}
+
+void RelationshipMode::warnOfLowSampledShare() const {
+  const double sampledShare = calibration.sampledShare;
+  const double proportionSampled = context.getOptions().calibration.proportionSampled;
+  if (sampledShare < proportionSampled - LOW_SHARE_MARGIN)
+    std::cerr << "kinora: warning: the study's statistics suggest that about " << sampledShare
+              << " of the fathers are sampled, well below -P " << proportionSampled
+              << "; if that is so, lower -P (the estimate runs low at low depth)" << std::endl;
+}
+
+void RelationshipMode::writeHeader(std::ostream& out) const {
+  const CalibrationSettings& settings = context.getOptions().calibration;
+  out << "#thresholds\tstrict\t" << NumberOrNA{calibration.strict} << "\trelaxed\t" << NumberOrNA{calibration.relaxed}
+      << "\tveto\t" << NumberOrNA{calibration.veto} << "\tpseudo-pairs\t" << settings.pseudoPairs << "\tcandidates\t"
+      << calibration.candidateCount << "\tsampled\t" << settings.proportionSampled << "\tmean_sons\t"
+      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
+      << "\tseed\t" << settings.seed << '\n';
+  out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall"
+      << std::endl;
+}
+
+void RelationshipMode::writeResultLine(const ScoredPair& pair, std::ostream& out) const {
+  out << pair.motherID << '\t' << pair.childID << '\t';
+  const std::vector<RelationshipScore>& ranked = pair.top;
   if (ranked.empty()) {
-    for (int column = 0; column < 8; ++column) out << NOT_AVAILABLE << '\t';
+    for (int column = 0; column < 9; ++column) out << NOT_AVAILABLE << '\t';
     out << "none" << std::endl;
     return;
   }
   const RelationshipScore& best = ranked[0];
   const double margin = ranked.size() >= 2 ? best.key - ranked[1].key : std::nan("");
-  const double stat = RelationshipRanking::statistic(ranked);
   const int alternative = best.alternative();
-  const char* call = stat >= strictThreshold ? "strict" : stat >= relaxedThreshold ? "relaxed" : "none";
   out << context.getPopulation()[best.candidate]->getID() << '\t' << NumberOrNA{best.lod[REL_PO]} << '\t'
       << NumberOrNA{best.key} << '\t' << NumberOrNA{margin} << '\t' << relationshipName(alternative) << '\t'
-      << NumberOrNA{best.lod[REL_PO] - best.lod[alternative]} << '\t' << best.sites << '\t'
-      << NumberOrNA{thresholds->confidence(stat)} << '\t' << call << std::endl;
+      << NumberOrNA{best.lod[REL_PO] - best.lod[alternative]} << '\t' << best.sites << '\t' << NumberOrNA{pair.deficit}
+      << '\t' << NumberOrNA{calibration.pFather(pair.stat)} << '\t' << calibration.call(pair.stat, pair.deficit)
+      << std::endl;
 }
 
-void RelationshipMode::writeCandidateLines(const std::vector<RelationshipScore>& ranked, std::ostream& out) const {
+void RelationshipMode::writeCandidateLines(const ScoredPair& pair, std::ostream& out) const {
   const RunOptions& options = context.getOptions();
   if (!options.emitPosteriors) return;
-  for (int r = 0; r < options.numContenders && r < static_cast<int>(ranked.size()); ++r)
-    out << "\tcandidate\t" << r << '\t' << NumberOrNA{ranked[r].key} << '\t' << NumberOrNA{ranked[r].lod[REL_PO]}
-        << '\t' << context.getPopulation()[ranked[r].candidate]->getID() << std::endl;
+  for (int r = 0; r < options.numContenders && r < static_cast<int>(pair.top.size()); ++r)
+    out << "\tcandidate\t" << r << '\t' << NumberOrNA{pair.top[r].key} << '\t' << NumberOrNA{pair.top[r].lod[REL_PO]}
+        << '\t' << context.getPopulation()[pair.top[r].candidate]->getID() << std::endl;
 }

@@ -5,27 +5,31 @@
 #include <ostream>
 #include <vector>
 
-#include "kinora/relationship/CalibrationThresholds.h"
+#include "kinora/relationship/CalibrationSummary.h"
 #include "kinora/scoring/LinearGenotype.h"
 #include "kinora/relationship/RelationshipModel.h"
 #include "kinora/relationship/RelationshipScorer.h"
+#include "kinora/relationship/ScoredPair.h"
 #include "kinora/relationship/SharedRelationshipScorer.h"
 #include "kinora/scoring/SiteValueCodes.h"
+#include "kinora/relationship/SiteWindows.h"
 #include "kinora/run/RunContext.h"
 #include "popfile/KinReader.h"
 
 /**
  * Father inference with -L: every usable candidate is scored against the
  * seven relationships, ranked by key, and the pair's statistic is given the
- * confidence that a calibration on simulated pairs finds for it. Prints a
- * header with the thresholds, one result line per pair (and candidate
- * lines with -p), then the mean sample size.
+ * probability that the best is the father, learnt by a calibration on
+ * simulated pairs that plant the relatives the real pairs show. The real
+ * pairs are scored first (all of the file's when calibrating, so that every
+ * window of a study calibrates alike), then the calibration runs (or is read
+ * from a file). Prints a header with the thresholds, one result line per pair (and
+ * candidate lines with -p), then the mean sample size.
  */
 class RelationshipMode {
 public:
-  /** Strict and relaxed precision of the calls. */
-  static constexpr double STRICT_PRECISION = 0.95;
-  static constexpr double RELAXED_PRECISION = 0.8;
+  /** The estimated sampled share is reported as low when it is below -P by more than this. */
+  static constexpr double LOW_SHARE_MARGIN = 0.1;
 
   /** @param context started up: population loaded and kept on the linear scale, IDs indexed */
   RelationshipMode(RunContext& context, KinReader& reader);
@@ -34,26 +38,31 @@ public:
 
 private:
   void estimateFrequencies();
-  /** @return the mean number of usable candidates of the pairs in the window, rounded; 0 without pairs. */
-  int meanCandidateCount();
-  void calibrate(int candidateCount);
-  void writeHeader(std::ostream& out, int candidateCount) const;
-  void inferPair(const Individual& mother, const Individual& child, std::ostream& out);
-  void writeResultLine(const Individual& mother, const Individual& child, const std::vector<RelationshipScore>& ranked,
-                       std::ostream& out) const;
-  void writeCandidateLines(const std::vector<RelationshipScore>& ranked, std::ostream& out) const;
+  void scorePairs();
+  /** @param inWindow whether the pair is one of the run's (its sites then count in the mean sample size) */
+  ScoredPair scorePair(const Individual& mother, const Individual& child, bool inWindow);
+  /** @return the mean number of usable candidates of the scored pairs, rounded; 0 without pairs. */
+  int meanCandidateCount() const;
+  void calibrate();
+  void warnOfLowSampledShare() const;
+  void writeHeader(std::ostream& out) const;
+  void writeResultLine(const ScoredPair& pair, std::ostream& out) const;
+  void writeCandidateLines(const ScoredPair& pair, std::ostream& out) const;
 
   RunContext& context;
   KinReader& reader;
   std::vector<LinearGenotype> members;
   std::vector<double> altFreqs;
+  std::vector<int> positions;
   RelationshipModel model;
   RelationshipScorer scorer;
+  std::unique_ptr<SiteWindows> windows;
   std::unique_ptr<SiteValueCodes> memberCodes;
   std::unique_ptr<SharedRelationshipScorer> sharedScorer;
-  std::unique_ptr<CalibrationThresholds> thresholds;
-  double strictThreshold;
-  double relaxedThreshold;
+  std::vector<ScoredPair> scoredPairs;         ///< the pairs of the -f/-l window
+  std::vector<RelativeCounts> studyRelatives;  ///< of every pair scored, for the calibration
+  std::vector<double> studyStats;
+  CalibrationSummary calibration;
 };
 
 #endif

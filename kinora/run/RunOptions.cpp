@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const OPTION_LETTERS = "e:f:n:l:p:w:t:mbshLE:P:C:R:k:d:";
-const char* const RELATIONSHIP_SETTINGS = "EPCRkd";
+const char* const OPTION_LETTERS = "e:f:n:l:p:w:t:mbshLE:P:C:R:k:d:I:O:";
+const char* const RELATIONSHIP_SETTINGS = "EPCRkdIO";
 
 /** Two options that do not go together when the first one's mode runs, and why. */
 struct Clash {
@@ -30,7 +30,7 @@ const Clash CLASHES[] = {
     {Mode::Similarity, 's', 'w', "the similarity matrix scores no candidate, so there is no sample size to write"},
     {Mode::BothParents, 'b', 'L', "the relationship mode ranks fathers of mother-child pairs, not parent pairs"},
     {Mode::BothParents, 'b', 'n', "the result lines of -b have no significance column"},
-    {Mode::Relationship, 'L', 'n', "the calibration gives every pair its confidence"},
+    {Mode::Relationship, 'L', 'n', "the calibration gives every pair its probability"},
 };
 const int MAX_THREADS = 1024;
 
@@ -123,6 +123,10 @@ void readRelationshipSettings(const KESTO::CommandLine& commandLine, RunOptions&
   if (commandLine.option('d'))
     calibration.seed =
         settingCount(commandLine, 'd', "calibration seed", 0, 4294967295ULL, "a whole number from 0 to 4294967295");
+  options.readCalibration = commandLine.option('I');
+  options.calibrationIn = commandLine.optParm('I');
+  options.writeCalibration = commandLine.option('O');
+  options.calibrationOut = commandLine.optParm('O');
 }
 
 }  // namespace
@@ -149,13 +153,15 @@ KESTO::String RunOptions::helpText() {
          "  more:  -h = print this text\n"
          "         -w <file> = write the sum and the count behind the mean sample size to file\n"
          "         -t N = threads to use (default: every CPU the process may use)\n"
-         "         -L = father versus the most likely other relationship, with a calibrated confidence\n"
+         "         -L = father versus the most likely other relationship, with a calibrated probability\n"
          "         -E X = with -L: mistyping rate (0.01)\n"
          "         -P X = with -L: proportion of fathers sampled (0.8); set it for your study\n"
          "         -C N = with -L: calibration pseudo-pairs (2000)\n"
          "         -R X = with -L: recombination rate in cM per Mb (1)\n"
          "         -k X = with -L: pseudocount the population file was converted with (0.01)\n"
          "         -d N = with -L: calibration seed (20231)\n"
+         "         -O <file> = with -L: write the calibration to file\n"
+         "         -I <file> = with -L: read the calibration from file instead of calibrating\n"
          "  with -b: the first file holds children; -f/-l select child records,\n"
          "         -e limits the candidate parent pairs, -m uses sites one candidate lacks;\n"
          "         -n is not offered\n";

@@ -31,6 +31,10 @@ struct RunOptions {
   bool relationships = false;       ///< -L: father versus the most likely other relationship
   double mistypingRate = 0.01;      ///< -E, with -L
   CalibrationSettings calibration;  ///< -P -C -R -k -d, with -L
+  bool readCalibration = false;     ///< -I present, with -L
+  KESTO::String calibrationIn;      ///< -I <file>: a calibration to read instead of calibrating
+  bool writeCalibration = false;    ///< -O present, with -L
+  KESTO::String calibrationOut;     ///< -O <file>: where to write the calibration
 
   /**
    * Reads the options and the two positional arguments. The numbers of -f,

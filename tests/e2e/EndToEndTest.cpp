@@ -4,6 +4,7 @@
 // results beside its truth, counts how often the best candidate is the true
 // father.
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -202,28 +203,54 @@ TEST_F(EndToEnd, BothParentsRankFirstWithoutKnownMothers) {
 
 namespace {
 
-// Two generations with linked sites at 1x, a fifth of the fathers left out
-// and no eligibility list: every relative of the child is a candidate (full
-// sibs, offspring of children, sons of fathers, grandfathers).
+/** The statistic and p_father of one result line of kinora -L (12 columns). */
+struct StatAndProbability {
+  std::string child;
+  double stat;  ///< min(key, key_margin), or the key without a runner-up
+  double pFather;
+};
+
+std::vector<StatAndProbability> readStatsAndProbabilities(const std::string& output) {
+  std::vector<StatAndProbability> results;
+  for (const std::string& line : splitAt(output, '\n')) {
+    std::vector<std::string> fields = splitAt(line, '\t');
+    if (fields.size() != 12 || fields[0].empty() || fields[0][0] == '#' || fields[4] == "NA") continue;
+    double key = std::stod(fields[4]);
+    double stat = fields[5] == "NA" ? key : std::min(key, std::stod(fields[5]));
+    results.push_back(StatAndProbability{fields[1], stat, std::stod(fields[10])});
+  }
+  return results;
+}
+
+// Two generations with linked sites at 1x, a fifth of the fathers left out,
+// no eligibility list, and few males, so that each child has several
+// paternal half-sibs among the candidates besides full sibs, offspring of
+// children and grandfathers.
 class RelationshipStudy : public SimulatedStudy {
 protected:
   void SetUp() override {
-    simulate({"--sites",     "5000", "--mothers",     "30", "--males", "30",     "--generations", "2",
-              "--linked",    "1",    "--chromosomes", "10", "--gap",   "200000", "--depth",       "1",
-              "--unsampled", "0.2",  "--seed",        "2"});
+    simulate({"--sites",       "5000", "--mothers", "30",     "--males", "6", "--generations", "2",   "--linked", "1",
+              "--chromosomes", "10",   "--gap",     "200000", "--depth", "1", "--unsampled",   "0.2", "--seed",   "5"});
   }
 };
 
-TEST_F(RelationshipStudy, FatherFirstAbsentFathersUncalledStrictCallsRight) {
+TEST_F(RelationshipStudy, StrictCallsRightAndProbabilityMonotoneWithManyHalfSibs) {
   TruthTally tally = kinoraAgainstTruth({KINORA_PATH, "-L", "-C", "300", "pairs.txt", "population.txt"},
                                         RELATIONSHIP_TALLY, "-L (pairs sampled first unsampled uncalled strict ...)");
   ASSERT_EQ(tally["pairs"], mothers.size());
-  ASSERT_GE(tally["sampled"], 20);
+  ASSERT_GE(tally["sampled"], 25);
   ASSERT_GE(tally["unsampled"], 5);
   ASSERT_GE(tally["strict"], 20);
   EXPECT_GE(tally.share("first", "sampled"), 0.9);
-  EXPECT_GE(tally.share("uncalled", "unsampled"), 0.9);
+  EXPECT_GE(tally.share("uncalled", "unsampled"), 0.8);
   EXPECT_GE(tally.share("strictRight", "strict"), 0.95);
+
+  std::vector<StatAndProbability> results = readStatsAndProbabilities(dir.read("kinora-output.txt"));
+  ASSERT_EQ(results.size(), mothers.size());
+  std::sort(results.begin(), results.end(),
+            [](const StatAndProbability& x, const StatAndProbability& y) { return x.stat < y.stat; });
+  for (size_t k = 1; k < results.size(); ++k)
+    EXPECT_LE(results[k - 1].pFather, results[k].pFather) << results[k - 1].child << " " << results[k].child;
 }
 
 }  // namespace

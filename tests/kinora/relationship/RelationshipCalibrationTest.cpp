@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kinora/relationship/CalibrationThresholds.h"
 #include "kinora/relationship/LinkedTransmission.h"
+#include "kinora/relationship/PseudoPairSimulator.h"
 #include "kinora/relationship/ReadObservation.h"
 #include "kinora/relationship/RelationshipCalibration.h"
 
@@ -51,6 +53,51 @@ TEST(LinkedTransmission, SwitchChanceFollowsDistanceAndRestartsOnEachChromosome)
   EXPECT_EQ(transmission.getSwitchProbability(4), 0.5);
 }
 
+struct GeneratorRelease {
+  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
+};
+typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
+
+Generator makeTestGenerator(unsigned long seed) {
+  Generator generator(gsl_rng_alloc(gsl_rng_mt19937));
+  gsl_rng_set(generator.get(), seed);
+  return generator;
+}
+
+// Gametes switch haplotype at each site with its probability, whether they
+// draw a chance per site (switches common) or the places of their switches
+// (rare): counted over many gametes of a parent whose haplotypes differ
+// everywhere.
+TEST(LinkedTransmission, GametesSwitchAtEachSiteWithItsProbability) {
+  struct Case {
+    double rate;
+    bool drawsPlaces;
+  } cases[] = {{1.0, true}, {1e6, false}};
+  for (const Case& c : cases) {
+    std::vector<int> positions;
+    for (int j = 0; j < 400; ++j) positions.push_back(j < 200 ? 100000 * (j + 1) : 100000 * (j - 199));
+    LinkedTransmission transmission(positions, c.rate);
+    EXPECT_EQ(transmission.drawsSwitchPlaces(), c.drawsPlaces) << c.rate;
+    Haplotypes parent{std::vector<uint8_t>(400, 0), std::vector<uint8_t>(400, 1)}, child;
+    Generator generator = makeTestGenerator(3);
+    const int gametes = 20000;
+    std::vector<int> switches(400, 0), second(400, 0);
+    for (int g = 0; g < gametes; ++g) {
+      transmission.drawOffspring(parent, parent, generator.get(), child);
+      for (int j = 0; j < 400; ++j) {
+        second[j] += child.first[j];
+        switches[j] += j == 0 ? child.first[0] : child.first[j] != child.first[j - 1];
+      }
+    }
+    for (int j = 0; j < 400; ++j) {
+      const double p = transmission.getSwitchProbability(j);
+      const double sd = std::sqrt(p * (1 - p) / gametes);
+      EXPECT_NEAR(switches[j] / double(gametes), p, 5 * sd + 1e-9) << c.rate << " site " << j;
+    }
+    EXPECT_NEAR(second[300] / double(gametes), 0.5, 0.02);
+  }
+}
+
 TEST(ReadObservation, ReadsLandOnGenoprepsPerMilleScale) {
   // Two ALT reads at error 0.01 give PL 40,6,0, which genoprep writes as
   // 10,205,786 with pseudocount 0.01; reads without ALT give 981,x,x.
@@ -64,6 +111,12 @@ TEST(ReadObservation, ReadsLandOnGenoprepsPerMilleScale) {
   ReadObservation untabulated(0.01, 0.01f);
   untabulated.linearEntries(ReadObservation::TABULATED_DEPTH + 1, 0, direct);
   EXPECT_EQ(direct[0], 981.0f / 1000.0f);
+}
+
+CalibrationThresholds thresholdsOf(const std::vector<PseudoPairOutcome>& outcomes) {
+  std::vector<Outcome> assignments;
+  for (const PseudoPairOutcome& outcome : outcomes) assignments.push_back(Outcome{outcome.stat, outcome.right});
+  return CalibrationThresholds(assignments);
 }
 
 class SmallCalibration : public ::testing::Test {
@@ -84,13 +137,15 @@ protected:
     }
     for (const std::vector<int>& d : depths) donors.push_back(d.data());
   }
+  std::vector<RelativeCounts> noRelatives;
   CalibrationThresholds run(unsigned long seed) {
     CalibrationSettings settings;
     settings.pseudoPairs = 60;
     settings.seed = seed;
     RelationshipModel model(0.01);
     KESTO::WorkerPool workers(1);
-    return RelationshipCalibration(model, freqs, positions, donors, 6, settings).run(workers);
+    return thresholdsOf(
+        RelationshipCalibration(model, freqs, positions, donors, 6, noRelatives, settings).run(workers));
   }
 };
 
@@ -115,15 +170,47 @@ TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
   EXPECT_TRUE(differs);
 }
 
+// A pseudo-pair plants as many relatives as the real pair it draws shows,
+// up to the limits, and no more than the candidate set holds.
+TEST_F(SmallCalibration, PlantsTheRelativesOfTheStudysPairs) {
+  LinkedTransmission transmission(positions, 1.0);
+  ReadObservation observation(0.01, 0.01f);
+  PseudoPairSimulator simulator(freqs, transmission, observation, donors);
+  Generator generator = makeTestGenerator(9);
+  struct Case {
+    RelativeCounts study;
+    double proportionSampled;
+    int maxRelatives;
+    int sons;
+    int fewest;  // father, sons, full sibs and offspring as counted
+    int most;    // and every relative left to chance
+  } cases[] = {
+      {{5, 2, 1}, 1.0, 100, 5, 1 + 5 + 2 + 1, 1 + 5 + 2 + 1 + 3},
+      {{12, 7, 9}, 1.0, 100, 8, 1 + 8 + 3 + 3, 1 + 8 + 3 + 3 + 3},
+      {{0, 0, 0}, 0.0, 100, 0, 0, 2 + 3},
+      {{5, 2, 1}, 1.0, 3, 2, 3, 3},
+  };
+  for (const Case& c : cases) {
+    for (int draw = 0; draw < 20; ++draw) {
+      PseudoPair pair;
+      simulator.simulate(c.proportionSampled, c.study, c.maxRelatives, generator.get(), pair);
+      EXPECT_EQ(pair.fatherPresent, c.proportionSampled == 1.0);
+      EXPECT_EQ(pair.plantedSons, c.sons);
+      EXPECT_GE(static_cast<int>(pair.relatives.size()), c.fewest);
+      EXPECT_LE(static_cast<int>(pair.relatives.size()), c.most);
+    }
+  }
+}
+
 TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
   CalibrationSettings settings;
   settings.pseudoPairs = 30;
   RelationshipModel model(0.01);
-  RelationshipCalibration calibration(model, freqs, positions, donors, 6, settings);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, noRelatives, settings);
   auto part = [&](int first, int end) { return calibration.outcomes(first, end); };
-  std::vector<CalibrationThresholds::Outcome> whole = part(0, 30), pieces = part(0, 7);
+  std::vector<PseudoPairOutcome> whole = part(0, 30), pieces = part(0, 7);
   for (auto range : {std::make_pair(7, 8), std::make_pair(8, 30)}) {
-    std::vector<CalibrationThresholds::Outcome> piece = part(range.first, range.second);
+    std::vector<PseudoPairOutcome> piece = part(range.first, range.second);
     pieces.insert(pieces.end(), piece.begin(), piece.end());
   }
   ASSERT_EQ(whole.size(), 30u);
@@ -131,6 +218,9 @@ TEST_F(SmallCalibration, OutcomesDoNotDependOnHowThePseudoPairsAreSplit) {
   for (size_t k = 0; k < whole.size(); ++k) {
     EXPECT_EQ(whole[k].stat, pieces[k].stat) << k;
     EXPECT_EQ(whole[k].right, pieces[k].right) << k;
+    EXPECT_TRUE(whole[k].fatherDeficit == pieces[k].fatherDeficit ||
+                (std::isnan(whole[k].fatherDeficit) && std::isnan(pieces[k].fatherDeficit)))
+        << k;
   }
 }
 
@@ -138,39 +228,42 @@ TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
   CalibrationSettings settings;
   settings.pseudoPairs = 70;
   RelationshipModel model(0.01);
-  RelationshipCalibration calibration(model, freqs, positions, donors, 6, settings);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 6, noRelatives, settings);
   KESTO::WorkerPool one(1), three(3);
-  CalibrationThresholds single = calibration.run(one), threaded = calibration.run(three);
+  CalibrationThresholds single = thresholdsOf(calibration.run(one)), threaded = thresholdsOf(calibration.run(three));
   ASSERT_EQ(single.getNumAssignments(), 70);
   ASSERT_EQ(threaded.getNumAssignments(), 70);
   expectSameThresholds(single, threaded, {0.95, 0.8, 0.6});
   for (double stat = -20; stat < 40; stat += 0.25) EXPECT_EQ(single.confidence(stat), threaded.confidence(stat));
 }
 
-// Pseudo-pairs of 30 candidates share the pool's values; the figures below
-// were given by scoring every candidate directly, before the sharing.
+// Pseudo-pairs of 30 candidates share the pool's values. The figures below
+// pin the simulation and the scoring as they were when the planting of the
+// study's relatives and the cheaper draws of founders, gametes and reads came in (sharing itself is proven bit-identical to
+// direct scoring by SharedRelationshipScorerTest); they must not depend on
+// the threads.
 TEST_F(SmallCalibration, SharedScoringKeepsTheDirectScoringsThresholds) {
   CalibrationSettings settings;
   settings.pseudoPairs = 200;
   settings.seed = 5;
   RelationshipModel model(0.01);
-  RelationshipCalibration calibration(model, freqs, positions, donors, 30, settings);
-  std::vector<Outcome> outcomes = calibration.outcomes(0, 200);
+  RelationshipCalibration calibration(model, freqs, positions, donors, 30, noRelatives, settings);
+  std::vector<PseudoPairOutcome> outcomes = calibration.outcomes(0, 200);
   double statSum = 0.0;
   int right = 0;
-  for (const Outcome& outcome : outcomes) {
+  for (const PseudoPairOutcome& outcome : outcomes) {
     statSum += outcome.stat;
     right += outcome.right;
   }
-  EXPECT_EQ(statSum, 337.32606184901914);
-  EXPECT_EQ(right, 106);
-  EXPECT_EQ(outcomes[7].stat, 2.7246650623515585);
+  EXPECT_EQ(statSum, 342.42372134135587);
+  EXPECT_EQ(right, 127);
+  EXPECT_EQ(outcomes[7].stat, 5.0874845479123536);
   KESTO::WorkerPool one(1), two(2);
   for (KESTO::WorkerPool* pool : {&one, &two}) {
-    CalibrationThresholds thresholds = calibration.run(*pool);
-    EXPECT_EQ(thresholds.threshold(0.95), 11.544550102522365) << pool->size();
-    EXPECT_EQ(thresholds.threshold(0.8), 11.544550102522365) << pool->size();
-    EXPECT_EQ(thresholds.confidence(5.0), 0.6470588235294118) << pool->size();
+    CalibrationThresholds thresholds = thresholdsOf(calibration.run(*pool));
+    EXPECT_EQ(thresholds.threshold(0.95), 5.7038067193116877) << pool->size();
+    EXPECT_EQ(thresholds.threshold(0.8), 3.8463760585126732) << pool->size();
+    EXPECT_EQ(thresholds.confidence(5.0), 0.84210526315789469) << pool->size();
   }
 }
 

@@ -32,7 +32,7 @@ RunResult runRelationships(const std::vector<Sample>& population, const std::vec
 }
 
 const char* const COLUMNS =
-    "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\tconfidence\tcall";
+    "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall";
 
 TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   RunResult result = runRelationships(CANDIDATES, {"-p", "3", "-t", "1"});
@@ -40,17 +40,20 @@ TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), 8u) << result.out;
   std::vector<std::string> header = fieldsOf(lines[0]);
-  ASSERT_EQ(header.size(), 13u);
+  ASSERT_EQ(header.size(), 19u);
   EXPECT_EQ(header[0], "#thresholds");
   EXPECT_EQ(header[1], "strict");
   EXPECT_EQ(header[3], "relaxed");
-  EXPECT_EQ(header[6], "40");  // pseudo-pairs
-  EXPECT_EQ(header[8], "4");   // candidates per pair
-  EXPECT_EQ(header[12], "20231");
+  EXPECT_EQ(header[5], "veto");
+  EXPECT_EQ(header[8], "40");  // pseudo-pairs
+  EXPECT_EQ(header[10], "4");  // candidates per pair
+  EXPECT_EQ(header[13], "mean_sons");
+  EXPECT_EQ(header[15], "estimated_sampled");
+  EXPECT_EQ(header[18], "20231");
   EXPECT_EQ(lines[1], COLUMNS);
 
   std::vector<std::string> fields = fieldsOf(lines[2]);
-  ASSERT_EQ(fields.size(), 11u);
+  ASSERT_EQ(fields.size(), 12u);
   EXPECT_EQ(fields[0], "M");
   EXPECT_EQ(fields[1], "C");
   for (int rank = 0; rank < 3; ++rank) {
@@ -66,8 +69,12 @@ TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   EXPECT_EQ(first[4], fields[3]);  // its LOD_PO
   double margin = std::stod(fields[4]) - std::stod(fieldsOf(lines[4])[3]);
   EXPECT_NEAR(std::stod(fields[5]), margin, 1e-4 * (1 + std::fabs(margin)));
-  EXPECT_EQ(fields[8], "5");  // every site of the best candidate has data
-  EXPECT_TRUE(fields[10] == "strict" || fields[10] == "relaxed" || fields[10] == "none");
+  EXPECT_EQ(fields[8], "5");             // every site of the best candidate has data
+  EXPECT_LE(std::stod(fields[9]), 0.0);  // the window deficit adds negative windows only
+  double pFather = std::stod(fields[10]);
+  EXPECT_GT(pFather, 0.0);
+  EXPECT_LT(pFather, 1.0);
+  EXPECT_TRUE(fields[11] == "strict" || fields[11] == "relaxed" || fields[11] == "none");
   EXPECT_EQ(lines[6], "");
   EXPECT_EQ(lines[7].rfind("#mean sample size: ", 0), 0u);
   // (5 + 5 + 4 + 4) sites over four candidates
@@ -84,22 +91,23 @@ TEST(KinoraRelationships, MissingValuesArePrintedAsNA) {
   std::vector<std::string> lines = linesOf(alone.out);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0],
-            "#thresholds\tstrict\tNA\trelaxed\tNA\tpseudo-pairs\t40\tcandidates\t0\tsampled\t0.8\tseed\t20231");
-  EXPECT_EQ(lines[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
+            "#thresholds\tstrict\tNA\trelaxed\tNA\tveto\tNA\tpseudo-pairs\t40\tcandidates\t0\tsampled\t0.8\tmean_"
+            "sons\tNA\testimated_sampled\tNA\tseed\t20231");
+  EXPECT_EQ(lines[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
 
   RunResult single = runRelationships({CANDIDATES[0]}, {"-d", "7"});
   ASSERT_EQ(0, single.status) << single.err;
   std::vector<std::string> fields = fieldsOf(linesOf(single.out)[2]);
-  ASSERT_EQ(fields.size(), 11u);
+  ASSERT_EQ(fields.size(), 12u);
   EXPECT_EQ(fields[2], "F1");
   EXPECT_EQ(fields[5], "NA");  // no runner-up, no margin
-  EXPECT_NE(fields[9], "NA");
+  EXPECT_NE(fields[10], "NA");
 
   // A candidate without data at any site is not ranked.
   Sample empty{"F0", {{Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}}};
   RunResult noData = runRelationships({empty}, {});
   ASSERT_EQ(0, noData.status) << noData.err;
-  EXPECT_EQ(linesOf(noData.out)[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
+  EXPECT_EQ(linesOf(noData.out)[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
 }
 
 TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
@@ -125,6 +133,50 @@ TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
     EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
     EXPECT_EQ("", result.out) << c.args[0];
   }
+}
+
+// A calibration written with -O and read back with -I gives the output of
+// calibrating in the same run, byte for byte; one made for other settings
+// or another population is refused, naming what differs.
+TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
+  std::string file = scratchPath("calibration.txt");
+  RunResult written = runRelationships(CANDIDATES, {"-p", "2", "-O", file});
+  ASSERT_EQ(0, written.status) << written.err;
+  RunResult read = runRelationships(CANDIDATES, {"-p", "2", "-I", file});
+  ASSERT_EQ(0, read.status) << read.err;
+  EXPECT_EQ(read.out, written.out);
+  EXPECT_EQ(runRelationships(CANDIDATES, {"-p", "2", "-I", file, "-t", "2"}).out, written.out);
+
+  struct Case {
+    std::vector<Sample> population;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {CANDIDATES, {"-P", "0.5"}, "was made with -P 0.8, this run has 0.5"},
+      {CANDIDATES, {"-R", "2"}, "was made with -R 1, this run has 2"},
+      {CANDIDATES, {"-d", "3"}, "was made with -d 20231, this run has 3"},
+      {CANDIDATES, {"-k", "0.02"}, "was made with -k"},
+      {{CANDIDATES[0], CANDIDATES[1]}, {}, "was made for another population: it has 6 members, this one 4"},
+      {{CANDIDATES[1], CANDIDATES[0], CANDIDATES[2], CANDIDATES[3]},
+       {},
+       "was made for another population: the members' IDs differ"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-I");
+    args.push_back(file);
+    RunResult refused = runRelationships(c.population, args);
+    EXPECT_EQ(255, refused.status);
+    EXPECT_NE(refused.err.find("calibration file " + file + " " + c.message), std::string::npos) << refused.err;
+    EXPECT_EQ("", refused.out);
+  }
+  writeFile("not-calibration.txt", "mother\tchild\n");
+  RunResult foreign = runRelationships(CANDIDATES, {"-I", scratchPath("not-calibration.txt")});
+  EXPECT_EQ(255, foreign.status);
+  EXPECT_NE(foreign.err.find("is not a kinora calibration file"), std::string::npos) << foreign.err;
+  RunResult missing = runRelationships(CANDIDATES, {"-I", scratchPath("no-such-calibration.txt")});
+  EXPECT_EQ(255, missing.status);
+  EXPECT_NE(missing.err.find("Can't open file: "), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::string parse(const std::vector<std::string>& options, Mode& mode) {
 }
 
 TEST(RunOptionsModes, EachCombinationRunsItsModeOrIsRefused) {
-  const std::string notWithL = "option -n is not offered with -L: the calibration gives every pair its confidence";
+  const std::string notWithL = "option -n is not offered with -L: the calibration gives every pair its probability";
   const ModeCase cases[] = {
       {{}, Mode::Father, ""},
       {{"-m", "-e", "list.txt", "-p", "3", "-f", "1", "-l", "9", "-n", "5", "-w", "tally.txt", "-t", "2"},
@@ -83,6 +83,8 @@ TEST(RunOptionsModes, EachCombinationRunsItsModeOrIsRefused) {
       {{"-R", "1"}, Mode::Father, "option -R is a setting of -L and is not offered without -L"},
       {{"-k", "0.01"}, Mode::Father, "option -k is a setting of -L and is not offered without -L"},
       {{"-d", "3"}, Mode::Father, "option -d is a setting of -L and is not offered without -L"},
+      {{"-I", "calibration.txt"}, Mode::Father, "option -I is a setting of -L and is not offered without -L"},
+      {{"-O", "calibration.txt"}, Mode::Father, "option -O is a setting of -L and is not offered without -L"},
   };
   for (const ModeCase& c : cases) {
     std::string label = ::testing::PrintToString(c.options);

@@ -1,0 +1,58 @@
+#include "kinora/relationship/CalibrationSummary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kinora/relationship/CalibrationThresholds.h"
+#include "kinora/relationship/SampledShareEstimate.h"
+
+namespace {
+
+/** @return the q-quantile of values (the value at rank floor(q n) from the lowest); NaN when empty. */
+double lowQuantile(std::vector<double> values, double q) {
+  if (values.empty()) return std::nan("");
+  std::sort(values.begin(), values.end());
+  size_t rank = std::min(values.size() - 1, static_cast<size_t>(std::floor(q * static_cast<double>(values.size()))));
+  return values[rank];
+}
+
+}  // namespace
+
+CalibrationSummary::CalibrationSummary()
+    : strict(std::nan("")),
+      relaxed(std::nan("")),
+      veto(std::nan("")),
+      meanPlantedSons(std::nan("")),
+      sampledShare(std::nan("")) {}
+
+CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
+                                       const std::vector<double>& realStats)
+    : CalibrationSummary() {
+  this->candidateCount = candidateCount;
+  std::vector<CalibrationThresholds::Outcome> assignments;
+  std::vector<double> stats, fatherDeficits;
+  std::vector<bool> right, fatherPresent;
+  double sons = 0.0;
+  for (const PseudoPairOutcome& outcome : outcomes) {
+    assignments.push_back(CalibrationThresholds::Outcome{outcome.stat, outcome.right});
+    stats.push_back(outcome.stat);
+    right.push_back(outcome.right);
+    fatherPresent.push_back(outcome.fatherPresent);
+    if (outcome.fatherPresent) fatherDeficits.push_back(outcome.fatherDeficit);
+    sons += outcome.plantedSons;
+  }
+  if (!outcomes.empty()) meanPlantedSons = sons / static_cast<double>(outcomes.size());
+  strict = CalibrationThresholds(assignments).threshold(STRICT_PRECISION);
+  probability = IsotonicProbability(stats, right);
+  double probable = probability.smallestPositiveReaching(stats, RELAXED_PROBABILITY);
+  relaxed = std::isnan(strict) ? probable : std::isnan(probable) ? strict : std::min(strict, probable);
+  veto = lowQuantile(fatherDeficits, VETO_QUANTILE);
+  sampledShare = SampledShareEstimate(stats, fatherPresent).estimate(realStats);
+}
+
+const char* CalibrationSummary::call(double stat, double deficit) const {
+  const bool vetoed = deficit < veto;
+  if (stat >= strict && !vetoed) return "strict";
+  if (stat >= relaxed) return "relaxed";
+  return "none";
+}

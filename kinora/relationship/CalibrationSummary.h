@@ -1,0 +1,50 @@
+#ifndef KINORA_CALIBRATIONSUMMARY_H
+#define KINORA_CALIBRATIONSUMMARY_H
+
+#include <vector>
+
+#include "kinora/relationship/IsotonicProbability.h"
+
+/** What the calibration learns from one scored pseudo-pair. */
+struct PseudoPairOutcome {
+  double stat;           ///< the pair's statistic; NaN when it had no candidate
+  bool right;            ///< its best candidate is the true father
+  bool fatherPresent;    ///< the true father was among the candidates
+  double fatherDeficit;  ///< the true father's window deficit; NaN when he was not a candidate
+  int plantedSons;       ///< sons of the father among the candidates
+};
+
+/**
+ * Everything the relationship mode takes from its calibration: the
+ * thresholds of the calls, the veto on the window deficit, the per-pair
+ * probability that the best candidate is the father, and the share of the
+ * study's fathers that looks sampled (a diagnostic). Made from the
+ * pseudo-pairs' outcomes and the real pairs' statistics, or read back from a
+ * calibration file, so that every run reusing the file prints the same
+ * header.
+ */
+struct CalibrationSummary {
+  static constexpr double STRICT_PRECISION = 0.95;  ///< cumulative precision of the strict calls
+  static constexpr double RELAXED_PROBABILITY = 0.8;
+  static constexpr double VETO_QUANTILE = 0.01;  ///< of the simulated true fathers' window deficits
+
+  int candidateCount = 0;
+  double strict;   ///< NaN: no pair is called strict
+  double relaxed;  ///< NaN: no pair is called relaxed
+  double veto;     ///< NaN: no veto
+  double meanPlantedSons;
+  double sampledShare;  ///< estimated from the real statistics; NaN without them
+  IsotonicProbability probability;
+
+  CalibrationSummary();
+  /** @param realStats the statistics of the real pairs the calibration was made for */
+  CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
+                     const std::vector<double>& realStats);
+
+  /** @return p_father of a pair's statistic. */
+  double pFather(double stat) const { return probability.probability(stat); }
+  /** @return "strict", "relaxed" or "none"; a deficit below the veto is never strict. */
+  const char* call(double stat, double deficit) const;
+};
+
+#endif
