@@ -41,7 +41,7 @@ void FatherMode::inferFather(const KESTO::String& pairsFile, KinReader& reader, 
     if (readFailure) std::rethrow_exception(readFailure);
   }
   progress.clear();
-  if (pairs.getRecordsRead() == 0) reportEmptyPairsFile(pairsFile);
+  pairs.reportIfEmpty(std::cerr);
   context.writeRunEnd(std::cout, true);
   reportMissingSignificance();
 }
@@ -64,7 +64,10 @@ bool FatherMode::readPairs(PairRecordReader& pairs, int first, int last, size_t 
     if (!pairs.nextInWindow(first, last, mother, child)) return false;
     context.checkPairLoci(*mother, "mother", pairs.getRecordIndex());
     context.checkPairLoci(*child, "child", pairs.getRecordIndex());
-    if (isOwnMother(*mother, *child)) reportOwnMother(*child, pairs.getRecordIndex());
+    if (PairRecordReader::isOwnMother(*mother, *child)) {
+      progress.clear();
+      PairRecordReader::reportOwnMother(std::cerr, *child, pairs.getRecordIndex());
+    }
     mother->logify();
     child->logify();
     batch.emplace_back(std::move(mother), std::move(child));
@@ -88,19 +91,9 @@ void FatherMode::inferAlone(FatherPair& pair, Population& population, int simula
 }
 
 // A child that is its own mother has no father to find: its record gets NA
-// (it was scored, and -L even called a father for it).
-bool FatherMode::isOwnMother(const Individual& mother, const Individual& child) {
-  return mother.getID() == child.getID();
-}
-
-void FatherMode::reportOwnMother(const Individual& child, long long recordIndex) {
-  progress.clear();
-  std::cerr << "kinora: pair record " << recordIndex << " names " << child.getID()
-            << " as the mother of itself; the record gets NA" << std::endl;
-}
-
+// (it was scored as any pair).
 void FatherMode::scorePair(FatherPair& pair, Population& population) {
-  if (isOwnMother(pair.mother, pair.child)) {
+  if (PairRecordReader::isOwnMother(pair.mother, pair.child)) {
     pair.setHits(KESTO::Vector<Hit>());
     return;
   }
@@ -165,13 +158,6 @@ void FatherMode::reportPair(const FatherPair& pair, const Population& population
   if (options.emitPosteriors) pair.writePosteriorLines(std::cout, population, options.numContenders);
   ++pairsDone;
   showProgress(0, 0);
-}
-
-void FatherMode::reportEmptyPairsFile(const KESTO::String& pairsFile) {
-  std::cerr << "kinora: the pairs file " << pairsFile
-            << " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a "
-               "\"mother-child:\" line followed by the mother's and the child's individual lines, for each pair"
-            << std::endl;
 }
 
 void FatherMode::reportMissingSignificance() {

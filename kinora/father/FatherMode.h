@@ -67,14 +67,10 @@ private:
   size_t startPairs(std::vector<FatherPair>& batch);
   /** Draws and scores the replicates of the started pairs, one pair per thread. */
   void simulatePairs(std::vector<FatherPair>& batch, size_t started, int simulationCount);
-  /** @return whether the record names the child as its own mother (same ID). */
-  static bool isOwnMother(const Individual& mother, const Individual& child);
-  void reportOwnMother(const Individual& child, long long recordIndex);
   /** Scores the real candidates of a pair (none when the child is its own mother). */
   void scorePair(FatherPair& pair, Population& population);
   /** Prints the result and posterior lines of a pair and counts it done. */
   void reportPair(const FatherPair& pair, const Population& population, int simulationCount);
-  void reportEmptyPairsFile(const KESTO::String& pairsFile);
   void reportMissingSignificance();
   /** Redraws the progress line: pairs done, their rate and, during -n, the replicates of the pairs running. */
   void showProgress(int replicatesDone, int replicates, int pairsRunning = 1);

@@ -67,11 +67,18 @@ void RelationshipMode::scorePairs() {
     const bool inWindow = index >= options.first && index <= options.last;
     context.checkPairLoci(*mother, "mother", index);
     context.checkPairLoci(*child, "child", index);
+    if (PairRecordReader::isOwnMother(*mother, *child)) {
+      // No father to find, and nothing about the study: the record gets NA.
+      PairRecordReader::reportOwnMother(std::cerr, *child, index);
+      if (inWindow) scoredPairs.push_back(ScoredPair::notScored(mother->getID(), child->getID()));
+      continue;
+    }
     ScoredPair pair = scorePair(*mother, *child, inWindow);
     studyRelatives.push_back(pair.relatives);
     studyStats.push_back(pair.stat);
     if (inWindow) scoredPairs.push_back(std::move(pair));
   }
+  pairs.reportIfEmpty(std::cerr);
 }
 
 ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individual& child, bool inWindow) {
@@ -102,10 +109,14 @@ ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individua
 }
 
 int RelationshipMode::meanCandidateCount() const {
-  if (scoredPairs.empty()) return 0;
-  long long candidates = 0;
-  for (const ScoredPair& pair : scoredPairs) candidates += pair.candidates;
-  return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(scoredPairs.size())));
+  long long pairs = 0, candidates = 0;
+  for (const ScoredPair& pair : scoredPairs) {
+    if (!pair.scored) continue;
+    candidates += pair.candidates;
+    ++pairs;
+  }
+  if (pairs == 0) return 0;
+  return static_cast<int>(std::llround(static_cast<double>(candidates) / static_cast<double>(pairs)));
 }
 
 void RelationshipMode::calibrate() {

@@ -51,3 +51,16 @@ bool PairRecordReader::next(std::unique_ptr<Individual>& mother, std::unique_ptr
   KESTO::checkRead(in, fileName);
   return false;
 }
+
+void PairRecordReader::reportOwnMother(std::ostream& warnings, const Individual& child, long long recordIndex) {
+  warnings << "kinora: pair record " << recordIndex << " names " << child.getID()
+           << " as the mother of itself; the record gets NA" << std::endl;
+}
+
+void PairRecordReader::reportIfEmpty(std::ostream& warnings) const {
+  if (recordsRead > 0) return;
+  warnings << "kinora: the pairs file " << fileName
+           << " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a \"mother-child:\" line "
+              "followed by the mother's and the child's individual lines, for each pair"
+           << std::endl;
+}

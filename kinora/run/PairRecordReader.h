@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 
 #include "KESTO/String.h"
 #include "model/Individual.h"
@@ -31,6 +32,13 @@ public:
    */
   bool nextInWindow(long long first, long long last, std::unique_ptr<Individual>& mother,
                     std::unique_ptr<Individual>& child);
+
+  /** @return whether a record names its child as its own mother (the same ID): it has no father to find. */
+  static bool isOwnMother(const Individual& mother, const Individual& child) { return mother.getID() == child.getID(); }
+  /** Writes the warning that the record recordIndex names child as its own mother and gets NA. */
+  static void reportOwnMother(std::ostream& warnings, const Individual& child, long long recordIndex);
+  /** Writes the warning about a pairs file without records, when no record was read. */
+  void reportIfEmpty(std::ostream& warnings) const;
 
   /** @return the index of the record nextInWindow returned last */
   long long getRecordIndex() const { return recordsRead - 1; }

@@ -1,6 +1,7 @@
 // kinora -L on small fixtures: the header, the result and candidate lines,
 // the NA placeholders, and the settings it refuses.
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,6 +178,47 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   RunResult missing = runRelationships(CANDIDATES, {"-I", scratchPath("no-such-calibration.txt")});
   EXPECT_EQ(255, missing.status);
   EXPECT_NE(missing.err.find("Can't open file: "), std::string::npos) << missing.err;
+}
+
+std::vector<Sample> everyoneOfFiveSites() {
+  std::vector<Sample> members{MOTHER, CHILD};
+  members.insert(members.end(), CANDIDATES.begin(), CANDIDATES.end());
+  return members;
+}
+
+// The father mode's warnings were not given with -L, a record whose mother is
+// its child was scored (with a one-mate list even called strict), and a
+// record's loci count was checked only after the whole calibration.
+TEST(KinoraRelationships, RecordsTheFatherModeWarnsAboutAreReportedBeforeTheCalibration) {
+  std::string population = writeFile("warn-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
+  std::string calibration = scratchPath("warn-calibration.txt");
+
+  std::string empty = writeFile("warn-empty.txt", individualLine(MOTHER));
+  RunResult result = runKinora({"-L", "-C", "20", empty, population});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("kinora: the pairs file " + empty +
+                " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a \"mother-child:\" "
+                "line followed by the mother's and the child's individual lines, for each pair\n",
+            result.err);
+
+  std::string list = writeFile("warn-list.txt", "C F1\nM F1\nM F2\n");
+  std::string ownMother = writeFile("warn-own.txt", pairText(MOTHER, CHILD) + pairText(CHILD, CHILD));
+  result = runKinora({"-L", "-C", "20", "-e", list, ownMother, population});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("kinora: pair record 1 names C as the mother of itself; the record gets NA\n", result.err);
+  std::vector<std::string> lines = linesOf(result.out);
+  ASSERT_EQ(6u, lines.size()) << result.out;
+  EXPECT_EQ("C\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone", lines[3]);
+  EXPECT_EQ("2", fieldsOf(lines[0])[10]);  // the candidates of M only
+
+  Sample shortChild = CHILD;
+  shortChild.loci.pop_back();
+  std::string shortRecord = writeFile("warn-short.txt", pairText(MOTHER, CHILD) + pairText(MOTHER, shortChild));
+  result = runKinora({"-L", "-O", calibration, shortRecord, population});
+  EXPECT_EQ(255, result.status);
+  EXPECT_EQ("Pair record 1: child C has 4 loci, but the population has 5\n", result.err);
+  EXPECT_EQ("", result.out);
+  EXPECT_FALSE(std::ifstream(calibration).good()) << "the calibration ran before the record was checked";
 }
 
 }  // namespace
