@@ -186,6 +186,25 @@ std::vector<Sample> everyoneOfFiveSites() {
   return members;
 }
 
+// -L read the pairs file twice: from a pipe, -f 1 -l 3 scored the wrong
+// records, and without a window it printed no result.
+TEST(KinoraRelationships, PairsFromAPipeGiveTheResultsOfTheFile) {
+  std::string population = writeFile("pipe-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
+  std::string pairs = writeFile("pipe-pairs.txt", pairText(MOTHER, CHILD) + pairText(CANDIDATES[0], CHILD) +
+                                                      pairText(CANDIDATES[1], CHILD) + pairText(CANDIDATES[2], CHILD));
+  for (std::string window : {"", "-f 1 -l 3 "}) {
+    std::string options = "-L -C 20 -t 1 " + window;
+    RunResult fromFile = runKinora(testsupport::split(options + pairs + " " + population, ' '));
+    ASSERT_EQ(0, fromFile.status) << fromFile.err;
+    RunResult fromPipe =
+        testsupport::runProgram({"/bin/sh", "-c", "cat \"$1\" | \"$2\" " + options + "/dev/stdin \"$3\"", "sh", pairs,
+                                 KINORA_BINARY_DIR "/kinora/kinora", population});
+    EXPECT_EQ(0, fromPipe.status) << fromPipe.err;
+    EXPECT_EQ(fromFile.out, fromPipe.out) << window;
+    EXPECT_EQ(window.empty() ? 4u : 2u, linesOf(fromFile.out).size() - 4) << fromFile.out;
+  }
+}
+
 // The father mode's warnings were not given with -L, a record whose mother is
 // its child was scored (with a one-mate list even called strict), and a
 // record's loci count was checked only after the whole calibration.
