@@ -1,7 +1,6 @@
 #include "kinora/run/Application.h"
 
 #include <iostream>
-#include <utility>
 #include <vector>
 
 #include "KESTO/FileIdentity.h"
@@ -47,15 +46,32 @@ int Application::main(int argc, char** argv) {
 }
 
 void Application::refuseOverwritingInputs(const RunOptions& options) {
-  if (!options.writeSampleSizes) return;
-  KESTO::FileIdentity output = KESTO::FileIdentity::of(options.sampleSizeFile);
-  std::vector<std::pair<const char*, KESTO::String>> inputs = {{"the pairs file", options.pairsFile},
-                                                               {"the population file", options.populationFile}};
-  if (options.useEligibilityList) inputs.push_back({"the eligibility list", options.eligibilityFile});
-  for (const auto& input : inputs)
-    if (output.sameAs(KESTO::FileIdentity::of(input.second, true)))
-      throw KESTO::String("Output file ") + options.sampleSizeFile + " (-w) is the same file as " + input.first + " " +
-          input.second;
+  struct NamedFile {
+    KESTO::String what;
+    KESTO::String path;
+    KESTO::FileIdentity identity;
+  };
+  std::vector<NamedFile> outputs, inputs;
+  auto addInput = [&inputs](const char* what, const KESTO::String& path) {
+    inputs.push_back({what, path, KESTO::FileIdentity::of(path, true)});
+  };
+  addInput("the pairs file", options.pairsFile);
+  addInput("the population file", options.populationFile);
+  if (options.useEligibilityList) addInput("the eligibility list", options.eligibilityFile);
+  if (options.readCalibration) addInput("the calibration file (-I)", options.calibrationIn);
+  if (options.writeSampleSizes)
+    outputs.push_back({"-w", options.sampleSizeFile, KESTO::FileIdentity::of(options.sampleSizeFile)});
+  if (options.writeCalibration)
+    outputs.push_back({"-O", options.calibrationOut, KESTO::FileIdentity::of(options.calibrationOut)});
+  for (size_t o = 0; o < outputs.size(); ++o) {
+    std::vector<NamedFile> others = inputs;
+    for (size_t earlier = 0; earlier < o; ++earlier)
+      others.push_back({"the " + outputs[earlier].what + " file", outputs[earlier].path, outputs[earlier].identity});
+    for (const NamedFile& other : others)
+      if (outputs[o].identity.sameAs(other.identity))
+        throw KESTO::String("Output file ") + outputs[o].path + " (" + outputs[o].what + ") is the same file as " +
+            other.what + " " + other.path;
+  }
 }
 
 void Application::setOptions(const RunOptions& runOptions) {

@@ -102,7 +102,7 @@ public:
   KESTO::WorkerPool& workers() { return context.workers(); }
 
 private:
-  /** Throws when the -w file is one of the inputs, before anything is read or written. */
+  /** Throws when an output (-w, -O) is one of the inputs or the other output, before anything is read or written. */
   static void refuseOverwritingInputs(const RunOptions& options);
 
   RunContext context;

@@ -76,6 +76,27 @@ TEST(HostileInput, SampleSizeFileThatIsAnInputIsRefusedAndTheInputKept) {
     EXPECT_EQ("", result.out);
     EXPECT_EQ(before, readFile(c.output));
   }
+  // The calibration file of -L is an input (-I) or an output (-O) too.
+  std::string calibration = writeFile("w-calibration.txt", "not read\n");
+  std::string sizes = scratchPath("w-sizes.txt");
+  struct LCase {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  std::vector<LCase> lCases = {
+      {{"-O", population}, "Output file " + population + " (-O) is the same file as the population file " + population},
+      {{"-I", calibration, "-w", calibration},
+       "Output file " + calibration + " (-w) is the same file as the calibration file (-I) " + calibration},
+      {{"-w", sizes, "-O", sizes}, "Output file " + sizes + " (-O) is the same file as the -w file " + sizes},
+  };
+  for (const LCase& c : lCases) {
+    std::vector<std::string> args{"-L"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult result = runKinora(withFiles(args, pairs, population));
+    EXPECT_EQ(255, result.status) << c.message;
+    EXPECT_EQ(c.message + "\n", result.err);
+  }
+  EXPECT_EQ("not read\n", readFile(calibration));
 }
 
 /** A population of n individuals over one site, each with data there. */
