@@ -5,6 +5,7 @@
 // -s, -L, -f N, -l N, -p N, -t N (at most 4 threads), -n N (at most 5
 // replicates), the settings of -L (-E -P -C -R -k -d; -C at most 20
 // pseudo-pairs, and 8 when -L comes without -C, to keep each run short),
+// -O and -I (one scratch calibration file, written and read by turns),
 // -e (with the fixed eligibility list) and -w (to a scratch file, or, as
 // "-w pairs", to the first file itself, which must be refused); other words
 // are dropped.
@@ -28,6 +29,12 @@ const double MAX_REPLICATES = 5;
 const double MAX_THREADS = 4;
 const double MAX_PSEUDO_PAIRS = 20;
 const char* const CHEAP_PSEUDO_PAIRS = "8";
+
+/** @return the scratch calibration file that -O writes and -I reads, created empty once. */
+const std::string& calibrationPath() {
+  static const std::string path = fuzzsupport::writeScratchFile("fuzzed-run-calibration.txt", "");
+  return path;
+}
 
 /** @return the largest value each option's number may have in a short run, or 0 for no bound. */
 double boundOf(const std::string& option) {
@@ -59,6 +66,10 @@ bool readOptions(const std::string& line, const std::string& firstFile, std::vec
     } else if (word == "-e") {
       options.push_back(word);
       options.push_back(fuzzsupport::fixedEligibilityListPath());
+    } else if (word == "-O" || word == "-I") {
+      // One scratch calibration file: a run reads what an earlier run wrote.
+      options.push_back(word);
+      options.push_back(calibrationPath());
     } else if (word == "-w") {
       std::string target;
       if (!(words >> target)) break;
