@@ -8,7 +8,7 @@
 #include "KESTO/CommandLine.h"
 #include "genoprep/BufferedTextFile.h"
 #include "genoprep/DistanceSummary.h"
-#include "genoprep/FileIdentity.h"
+#include "KESTO/FileIdentity.h"
 #include "genoprep/PopulationWriter.h"
 #include "genoprep/RunParameters.h"
 #include "genoprep/VcfLineSource.h"
@@ -70,9 +70,9 @@ int Application::main(int argc, char** argv) {
 }
 
 void Application::refuseOverwritingInputs(const RunParameters& parameters) {
-  FileIdentity input = FileIdentity::of(parameters.vcfPath, true);
-  FileIdentity population = FileIdentity::of(parameters.outPath);
-  FileIdentity chromosomeTable = FileIdentity::of(CHROMOSOME_TABLE);
+  KESTO::FileIdentity input = KESTO::FileIdentity::of(parameters.vcfPath, true);
+  KESTO::FileIdentity population = KESTO::FileIdentity::of(parameters.outPath);
+  KESTO::FileIdentity chromosomeTable = KESTO::FileIdentity::of(CHROMOSOME_TABLE);
   if (population.sameAs(input)) {
     throw "Output file " + parameters.outPath + " is the same file as " + inputName(parameters.vcfPath);
   }

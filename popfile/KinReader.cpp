@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "KESTO/File.h"
 #include "KESTO/FileError.h"
@@ -93,6 +94,24 @@ void KinReader::parseLociLine(LineFieldCursor& entries, const Span& line) {
     qualities.push_back(quality > 0 ? static_cast<float>(std::log10(static_cast<double>(quality))) : -10.0f);
     positions.push_back(KESTO::readInt32(parts[1].begin, parts[1].end));
   }
+}
+
+// An individual line can be a megabyte and more: the message keeps its start
+// and says how long the quoted text was.
+Individual* KinReader::loadIndividual(LineBlockReader& lines) {
+  Span line{nullptr, nullptr};
+  while (lines.nextLine(line)) {
+    if (!IndividualLine::matches(line.begin, line.end)) continue;
+    try {
+      return IndividualLine::parse(line.begin, line.end);
+    } catch (const KESTO::String& message) {
+      const size_t quoteStart = message.find(": ") == KESTO::String::npos ? 0 : message.find(": ") + 2;
+      if (message.size() - quoteStart <= MAX_QUOTED_BYTES) throw;
+      throw KESTO::String(message.substr(0, quoteStart + MAX_QUOTED_BYTES) + "... (" +
+                          std::to_string(message.size() - quoteStart) + " bytes)");
+    }
+  }
+  return nullptr;
 }
 
 Individual* KinReader::loadIndividual(std::istream& in) {

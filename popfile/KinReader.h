@@ -48,6 +48,17 @@ public:
   void loadPopulation(std::istream& in, Population& population, const KESTO::String& sourceName = "population file");
   /** @return the next individual (caller owns), or null at end of input. */
   Individual* loadIndividual(std::istream& in);
+  /**
+   * @return the next individual of lines (caller owns), or null at end of
+   * input. The lines are bounded by the reader's limit; a syntax error
+   * quotes at most MAX_QUOTED_BYTES of the line or field.
+   */
+  static Individual* loadIndividual(LineBlockReader& lines);
+  /** @return the longest individual line allowed after the loci line this reader has read. */
+  size_t maxIndividualLineLength() const { return maxIndividualLineLength(refFreqs.size()); }
+
+  /** Bytes of a line or field an error message quotes at most. */
+  static constexpr size_t MAX_QUOTED_BYTES = 200;
 
   KESTO::Vector<float>& getRefFreqs() { return refFreqs; }
   KESTO::Vector<float>& getQualities() { return qualities; }

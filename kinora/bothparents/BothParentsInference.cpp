@@ -1,14 +1,16 @@
 #include "kinora/bothparents/BothParentsInference.h"
 
-#include <climits>
 #include <cmath>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "KESTO/InternalError.h"
 #include "KESTO/SumLogProbs.h"
 #include "kinora/scoring/HitRanking.h"
 #include "kinora/run/ResultColumn.h"
 #include "kinora/run/ResultLines.h"
+#include "popfile/LineBlockReader.h"
 
 BothParentsInference::BothParentsInference(const Population& population, const JointScorer& scorer,
                                            const SiteValueCodes& codes, CandidatePairs candidatePairs,
@@ -20,25 +22,36 @@ BothParentsInference::BothParentsInference(const Population& population, const J
       pool(pool),
       scan(scorer, population, codes, pairs, settings.useMissingParent),
       numSites(scorer.getNumSites()) {
-  // A hit names its pair by an int.
-  if (pairs.size() > INT_MAX)
-    throw KESTO::String("Too many candidate pairs of parents (") + static_cast<long>(pairs.size()) +
-        "); restrict them with a mating eligibility list (-e)";
   if (pairs.numIndividuals() != population.size()) INTERNAL_ERROR("kinora");
   totals.resize(pairs.size());
   counts.resize(pairs.size());
 }
 
-void BothParentsInference::inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                                         SampleSizeTally& sampleSizes) {
-  for (long long recordIndex = 0; recordIndex <= last; ++recordIndex) {
-    std::unique_ptr<Individual> child(reader.loadIndividual(in));
-    if (!child) return;
+long long BothParentsInference::inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
+                                              SampleSizeTally& sampleSizes, const KESTO::String& sourceName) {
+  LineBlockReader lines(in, sourceName, reader.maxIndividualLineLength());
+  long long childrenDone = 0;
+  long long recordIndex = 0;
+  for (; recordIndex <= last; ++recordIndex) {
+    std::unique_ptr<Individual> child(KinReader::loadIndividual(lines));
+    if (!child) break;
     if (recordIndex < first) continue;
     checkChildLoci(*child, recordIndex);
     child->logify();
     inferChild(*child, sampleSizes);
+    showProgress(++childrenDone);
   }
+  if (settings.progress) settings.progress->clear();
+  return recordIndex;
+}
+
+void BothParentsInference::showProgress(long long childrenDone) {
+  if (!settings.progress || !settings.progress->isEnabled()) return;
+  double seconds = settings.progress->elapsedSeconds();
+  std::ostringstream text;
+  text << "kinora: " << childrenDone << " child(ren) done";
+  if (seconds > 0) text << ", " << std::setprecision(3) << static_cast<double>(childrenDone) / seconds << " children/s";
+  settings.progress->show(text.str());
 }
 
 void BothParentsInference::checkChildLoci(const Individual& child, long long recordIndex) const {
@@ -76,6 +89,7 @@ void BothParentsInference::collectHits(const Individual& child, SampleSizeTally&
 }
 
 void BothParentsInference::writeResult(const Individual& child, float logSum) {
+  if (settings.progress) settings.progress->clear();
   ResultLines::IdWriter writePairIds = [this](std::ostream& out, int pair) {
     out << population[pairs.first(pair)]->getID() << '\t' << population[pairs.second(pair)]->getID();
   };

@@ -11,6 +11,7 @@
 #include "kinora/scoring/Hit.h"
 #include "kinora/scoring/JointScorer.h"
 #include "kinora/bothparents/ParentPairScan.h"
+#include "kinora/run/ProgressLine.h"
 #include "kinora/run/SampleSizeTally.h"
 #include "kinora/scoring/SiteValueCodes.h"
 #include "model/Individual.h"
@@ -27,8 +28,9 @@
 class BothParentsInference {
 public:
   struct Settings {
-    bool useMissingParent = false;  ///< a site where one candidate lacks data is used (-m)
-    int posteriorLines = 0;         ///< posterior lines of the top pairs after each result line (-p)
+    bool useMissingParent = false;     ///< a site where one candidate lacks data is used (-m)
+    int posteriorLines = 0;            ///< posterior lines of the top pairs after each result line (-p)
+    ProgressLine* progress = nullptr;  ///< redrawn after each child, erased before its lines; none when null
   };
 
   /**
@@ -44,10 +46,13 @@ public:
    * Reads children one by one (individual records in the population file's
    * syntax, nothing between them but skipped lines) and infers the parents of
    * those whose index (0, 1, ... in file order) lies in first..last; reading
-   * stops after index last.
+   * stops after index last. Lines are bounded as the population file's
+   * individual lines are (reader has loaded it).
+   * @param sourceName names the input in the message about a line too long
+   * @return the number of child records read, the window's or not
    */
-  void inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
-                     SampleSizeTally& sampleSizes);
+  long long inferChildren(std::istream& in, KinReader& reader, long long first, long long last,
+                          SampleSizeTally& sampleSizes, const KESTO::String& sourceName = "children file");
 
   /** Ranks the candidate pairs of child (log scale) and writes its lines; appends
    *  each candidate pair's number of sites used to sampleSizes. */
@@ -57,6 +62,7 @@ private:
   void checkChildLoci(const Individual& child, long long recordIndex) const;
   void collectHits(const Individual& child, SampleSizeTally& sampleSizes);
   void writeResult(const Individual& child, float logSum);
+  void showProgress(long long childrenDone);
 
   const Population& population;
   CandidatePairs pairs;

@@ -21,7 +21,7 @@ void FatherMode::inferFather(const KESTO::String& pairsFile, KinReader& reader, 
   PairRecordReader pairs(pairsFile, reader);
   // Fewer pairs than threads (the last ones, or a file of one pair) run one
   // after another, each with the threads drawing and scoring its replicates.
-  size_t batchSize = simulationCount > 0 ? static_cast<size_t>(context.workers().size()) : 1;
+  size_t batchSize = pairsSideBySide(simulationCount, context.getPopulation().size(), context.workers().size());
   std::vector<FatherPair> batch;
   bool more = true;
   while (more) {
@@ -41,9 +41,20 @@ void FatherMode::inferFather(const KESTO::String& pairsFile, KinReader& reader, 
     if (readFailure) std::rethrow_exception(readFailure);
   }
   progress.clear();
-  if (pairs.getRecordsRead() == 0) reportEmptyPairsFile(pairsFile);
+  pairs.reportIfEmpty(std::cerr);
   context.writeRunEnd(std::cout, true);
   reportMissingSignificance();
+}
+
+// Side by side, each pair keeps every replicate's scores until its turn; when
+// they would pass the budget the pairs run one at a time, which gives the
+// same output (a huge -n failed at once with several threads).
+size_t FatherMode::pairsSideBySide(int simulationCount, int populationSize, int threads) {
+  if (simulationCount <= 0 || threads <= 1) return 1;
+  double bytesPerReplicate = static_cast<double>(sizeof(ReplicatePipeline::Result)) +
+                             static_cast<double>(populationSize) * static_cast<double>(sizeof(float) + sizeof(int));
+  double bytes = static_cast<double>(threads) * static_cast<double>(simulationCount) * bytesPerReplicate;
+  return bytes > SIDE_BY_SIDE_BUDGET ? 1 : static_cast<size_t>(threads);
 }
 
 bool FatherMode::readPairs(PairRecordReader& pairs, int first, int last, size_t capacity,
@@ -53,6 +64,10 @@ bool FatherMode::readPairs(PairRecordReader& pairs, int first, int last, size_t 
     if (!pairs.nextInWindow(first, last, mother, child)) return false;
     context.checkPairLoci(*mother, "mother", pairs.getRecordIndex());
     context.checkPairLoci(*child, "child", pairs.getRecordIndex());
+    if (PairRecordReader::isOwnMother(*mother, *child)) {
+      progress.clear();
+      PairRecordReader::reportOwnMother(std::cerr, *child, pairs.getRecordIndex());
+    }
     mother->logify();
     child->logify();
     batch.emplace_back(std::move(mother), std::move(child));
@@ -75,7 +90,13 @@ void FatherMode::inferAlone(FatherPair& pair, Population& population, int simula
   reportPair(pair, population, simulationCount);
 }
 
+// A child that is its own mother has no father to find: its record gets NA
+// (it was scored as any pair).
 void FatherMode::scorePair(FatherPair& pair, Population& population) {
+  if (PairRecordReader::isOwnMother(pair.mother, pair.child)) {
+    pair.setHits(KESTO::Vector<Hit>());
+    return;
+  }
   KESTO::Vector<Hit> hits;
   hits.reserve(population.size());
   scoring.collectHits(pair.mother, pair.child, population, hits);
@@ -137,13 +158,6 @@ void FatherMode::reportPair(const FatherPair& pair, const Population& population
   if (options.emitPosteriors) pair.writePosteriorLines(std::cout, population, options.numContenders);
   ++pairsDone;
   showProgress(0, 0);
-}
-
-void FatherMode::reportEmptyPairsFile(const KESTO::String& pairsFile) {
-  std::cerr << "kinora: the pairs file " << pairsFile
-            << " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a "
-               "\"mother-child:\" line followed by the mother's and the child's individual lines, for each pair"
-            << std::endl;
 }
 
 void FatherMode::reportMissingSignificance() {

@@ -36,6 +36,15 @@ public:
   /** Ranks every other population member as the child's father and prints the result line. */
   void infer(Individual& mother, Individual& child, Population& population, int simulationCount);
 
+  /** Bytes the replicates kept by pairs side by side may take (1 GiB). */
+  static constexpr double SIDE_BY_SIDE_BUDGET = 1024.0 * 1024.0 * 1024.0;
+  /**
+   * @return how many pairs run side by side with -n: one per thread, or 1
+   *         (one after another, the same output) without -n, with one thread,
+   *         or when their kept replicates would pass SIDE_BY_SIDE_BUDGET
+   */
+  static size_t pairsSideBySide(int simulationCount, int populationSize, int threads);
+
   /** Sets what gives each pair's seed, read in pair order when its simulation starts (clock seed unless set). */
   void setSeedSource(const std::function<unsigned long()>& source) { seedSource = source; }
   CandidateScoring& getScoring() { return scoring; }
@@ -58,11 +67,10 @@ private:
   size_t startPairs(std::vector<FatherPair>& batch);
   /** Draws and scores the replicates of the started pairs, one pair per thread. */
   void simulatePairs(std::vector<FatherPair>& batch, size_t started, int simulationCount);
-  /** Scores the real candidates of a pair. */
+  /** Scores the real candidates of a pair (none when the child is its own mother). */
   void scorePair(FatherPair& pair, Population& population);
   /** Prints the result and posterior lines of a pair and counts it done. */
   void reportPair(const FatherPair& pair, const Population& population, int simulationCount);
-  void reportEmptyPairsFile(const KESTO::String& pairsFile);
   void reportMissingSignificance();
   /** Redraws the progress line: pairs done, their rate and, during -n, the replicates of the pairs running. */
   void showProgress(int replicatesDone, int replicates, int pairsRunning = 1);

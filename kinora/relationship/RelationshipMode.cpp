@@ -67,12 +67,19 @@ void RelationshipMode::scorePairs() {
     const bool inWindow = index >= options.first && index <= options.last;
     context.checkPairLoci(*mother, "mother", index);
     context.checkPairLoci(*child, "child", index);
+    if (PairRecordReader::isOwnMother(*mother, *child)) {
+      // No father to find, and nothing about the study: the record gets NA.
+      PairRecordReader::reportOwnMother(std::cerr, *child, index);
+      if (inWindow) scoredPairs.push_back(ScoredPair::notScored(mother->getID(), child->getID()));
+      continue;
+    }
     ScoredPair pair = scorePair(*mother, *child, inWindow);
     studyRelatives.push_back(pair.relatives);
     studyStats.push_back(pair.stat);
     studyCandidates += pair.candidates;
     if (inWindow) scoredPairs.push_back(std::move(pair));
   }
+  pairs.reportIfEmpty(std::cerr);
 }
 
 ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individual& child, bool inWindow) {

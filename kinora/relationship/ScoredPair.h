@@ -1,6 +1,7 @@
 #ifndef KINORA_SCOREDPAIR_H
 #define KINORA_SCOREDPAIR_H
 
+#include <cmath>
 #include <vector>
 
 #include "KESTO/String.h"
@@ -15,7 +16,20 @@ struct ScoredPair {
   double stat;                         ///< the pair's statistic; NaN without candidates
   double deficit;                      ///< the best candidate's window deficit; NaN without candidates
   RelativeCounts relatives;
-  int candidates;  ///< usable candidates, with data or not
+  int candidates;      ///< usable candidates, with data or not
+  bool scored = true;  ///< false for a record that names its child as its own mother: all NA
+
+  /** A record that is not scored: no candidate, every value NA. */
+  static ScoredPair notScored(const KESTO::String& motherID, const KESTO::String& childID) {
+    ScoredPair pair;
+    pair.motherID = motherID;
+    pair.childID = childID;
+    pair.stat = std::nan("");
+    pair.deficit = std::nan("");
+    pair.candidates = 0;
+    pair.scored = false;
+    return pair;
+  }
 };
 
 #endif

@@ -102,6 +102,9 @@ public:
   KESTO::WorkerPool& workers() { return context.workers(); }
 
 private:
+  /** Throws when an output (-w, -O) is one of the inputs or the other output, before anything is read or written. */
+  static void refuseOverwritingInputs(const RunOptions& options);
+
   RunContext context;
   FatherMode father;
 };

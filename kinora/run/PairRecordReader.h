@@ -3,20 +3,22 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 
-#include "KESTO/Regex.h"
 #include "KESTO/String.h"
 #include "model/Individual.h"
 #include "popfile/KinReader.h"
+#include "popfile/LineBlockReader.h"
 
 /**
  * Reads the records of a pairs file: a line starting "mother-child:", then
  * the mother's and the child's individual lines. Other lines outside the
- * records are skipped.
+ * records are skipped. Every line is bounded as the population file's
+ * individual lines are; a longer one is an error naming the file and the line.
  */
 class PairRecordReader {
 public:
-  /** Opens the file; throws the file-open message when it cannot. */
+  /** Opens the file; throws the file-open message when it cannot. reader has loaded the population. */
   PairRecordReader(const KESTO::String& pairsFile, KinReader& reader);
 
   /**
@@ -31,6 +33,13 @@ public:
   bool nextInWindow(long long first, long long last, std::unique_ptr<Individual>& mother,
                     std::unique_ptr<Individual>& child);
 
+  /** @return whether a record names its child as its own mother (the same ID): it has no father to find. */
+  static bool isOwnMother(const Individual& mother, const Individual& child) { return mother.getID() == child.getID(); }
+  /** Writes the warning that the record recordIndex names child as its own mother and gets NA. */
+  static void reportOwnMother(std::ostream& warnings, const Individual& child, long long recordIndex);
+  /** Writes the warning about a pairs file without records, when no record was read. */
+  void reportIfEmpty(std::ostream& warnings) const;
+
   /** @return the index of the record nextInWindow returned last */
   long long getRecordIndex() const { return recordsRead - 1; }
   /** @return how many records were read, the window's or not */
@@ -41,9 +50,8 @@ private:
   bool next(std::unique_ptr<Individual>& mother, std::unique_ptr<Individual>& child);
 
   KESTO::String fileName;
-  KinReader& reader;
-  KESTO::Regex recordStart;
   std::ifstream in;
+  std::unique_ptr<LineBlockReader> lines;
   long long recordsRead = 0;
   bool windowEnded = false;
 };

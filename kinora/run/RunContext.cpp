@@ -1,6 +1,7 @@
 #include "kinora/run/RunContext.h"
 
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -11,7 +12,8 @@
 
 namespace {
 
-const int ID_BUCKETS = 997;
+/** The reference-allele frequency of a site without AF (its AF is written as 1). */
+const float MISSING_AF_REF_FREQ = 0.0f;
 const char* const FIELD_SEPARATORS = " \t\n\r";
 
 /** Whether a file that did not read as a population file starts as a VCF does (text or compressed). */
@@ -27,7 +29,7 @@ bool looksLikeVcf(const KESTO::String& fileName) {
 
 }  // namespace
 
-RunContext::RunContext(const RunOptions& options) : options(options), nameToIndex(ID_BUCKETS) {}
+RunContext::RunContext(const RunOptions& options) : options(options) {}
 
 RunContext::~RunContext() {}
 
@@ -41,12 +43,31 @@ void RunContext::startUp(const KESTO::String& populationFile, KinReader& reader,
   in.close();
 
   refFreqs = reader.getRefFreqs();
+  replaceUnusableFrequencies(populationFile);
   checkPopulationNotEmpty(populationFile);
   checkPopulationLoci(populationFile);
   scorer.setRefFreqs(refFreqs);
   if (!keepLinear) workers().forEach(population.size(), [this](int i) { population[i]->logify(); });
   mapNames();
   if (useEligibilityList) loadEligibleMates(eligibilityFile);
+}
+
+// A frequency outside [0, 1] (nan and inf are legal VCF floats) would make
+// every candidate with data at its site unusable; such a site is scored as
+// one without AF, which genoprep writes as the alternate-allele frequency 1.
+void RunContext::replaceUnusableFrequencies(const KESTO::String& populationFile) {
+  long long unusable = 0;
+  for (size_t j = 0; j < refFreqs.size(); ++j) {
+    float refFreq = refFreqs[j];
+    if (std::isfinite(refFreq) && refFreq >= 0.0f && refFreq <= 1.0f) continue;
+    refFreqs[j] = MISSING_AF_REF_FREQ;
+    ++unusable;
+  }
+  if (unusable == 0) return;
+  std::cerr << "kinora: " << unusable << " site(s) of the loci line of " << populationFile
+            << " have a frequency that is not a number from 0 to 1 (nan, inf, below 0 or above 1); they are "
+               "scored as sites without AF (frequency 1)"
+            << std::endl;
 }
 
 // With no individual no mode can give a result; a VCF given in the
@@ -84,17 +105,16 @@ void RunContext::checkPairLoci(const Individual& individual, const char* role, l
 }
 
 void RunContext::mapNames() {
-  for (int i = 0; i < population.size(); ++i) {
-    const KESTO::String& id = population[i]->getID();
-    nameToIndex.lookup(id.c_str(), 0, static_cast<int>(id.length())) = i;
-  }
+  nameToIndex.clear();
+  nameToIndex.reserve(static_cast<size_t>(population.size()));
+  for (int i = 0; i < population.size(); ++i) nameToIndex[population[i]->getID()] = i;
   indexOfMember.resize(population.size());
   for (int i = 0; i < population.size(); ++i) indexOfMember[i] = lookupID(population[i]->getID());
 }
 
 int RunContext::lookupID(const KESTO::String& id) {
-  int* index = nameToIndex.find(id.c_str(), 0, static_cast<int>(id.length()));
-  return index ? *index : -1;
+  auto found = nameToIndex.find(id);
+  return found == nameToIndex.end() ? -1 : found->second;
 }
 
 bool RunContext::areEligibleMates(const KESTO::String& first, const KESTO::String& second) {
@@ -153,7 +173,9 @@ std::vector<int> RunContext::usableCandidates(const Individual& mother, const In
 
 // A list names its pairs by ID, so a member is looked up as its ID is.
 CandidatePairs RunContext::candidateParentPairs() const {
-  if (!eligible.hasList()) return CandidatePairs(population.size(), [](int, int) { return true; });
+  if (!eligible.hasList())
+    return CandidatePairs(
+        population.size(), [](int, int) { return true; }, true);
   return CandidatePairs(population.size(),
                         [this](int i, int j) { return eligible.allows(indexOfMember[i], indexOfMember[j]); });
 }

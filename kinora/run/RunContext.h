@@ -3,10 +3,11 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "KESTO/String.h"
-#include "KESTO/StringMap.h"
 #include "KESTO/Vector.h"
 #include "KESTO/WorkerPool.h"
 #include "kinora/bothparents/CandidatePairs.h"
@@ -87,6 +88,8 @@ public:
   const SampleSizeTally& getSampleSizes() const { return sampleSizes; }
 
 private:
+  /** Scores a site whose frequency is not a number from 0 to 1 as one without AF, with one warning for all. */
+  void replaceUnusableFrequencies(const KESTO::String& populationFile);
   void checkPopulationNotEmpty(const KESTO::String& populationFile);
   void checkPopulationLoci(const KESTO::String& populationFile);
   void writeSampleSizes();
@@ -94,7 +97,8 @@ private:
   RunOptions options;
   Population population;
   MateEligibility eligible;
-  KESTO::StringMap<int> nameToIndex;
+  /** Each ID's population index: the last member with that ID. A hash table that grows with the population. */
+  std::unordered_map<std::string, int> nameToIndex;
   /** Index under which member i's ID is indexed: i, or a later member sharing the ID. */
   std::vector<int> indexOfMember;
   KESTO::Vector<float> refFreqs;

@@ -3,9 +3,10 @@
 #include "KESTO/CommandLine.h"
 #include "KESTO/LenientNumber.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
+#include <string>
 
 namespace {
 
@@ -39,30 +40,54 @@ int optionInt(const KESTO::CommandLine& commandLine, char letter, std::ostream& 
   return KESTO::lenientInt32(commandLine.optParm(letter), "kinora", what, warnings);
 }
 
+/** Whether text is a plain decimal number: an optional sign, digits with an optional fraction, an optional exponent. */
+bool isPlainDecimal(const std::string& text) {
+  static const std::regex DECIMAL("[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?");
+  return std::regex_match(text, DECIMAL);
+}
+
+/** Whether text is a whole number written with digits only. */
+bool isPlainCount(const std::string& text) {
+  return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+KESTO::String outOfRange(char letter, const char* what, const char* range, const KESTO::String& text) {
+  return KESTO::String("option -") + KESTO::String(1, letter) + " (" + what + ") must be " + range + ", not \"" + text +
+         "\"";
+}
+
+// The options that are kinora's own (-t and the settings of -L) are read
+// strictly: a mistyped number would silently change every call. Only a plain
+// decimal number, without blanks, hexadecimal, inf or nan, is taken.
 /**
- * A number of a setting of -L, read completely (no lenient reading: a
- * mistyped calibration setting would silently change every call).
+ * A number of a setting of -L.
  * @param range  the admitted values as the message states them
  */
 double settingDouble(const KESTO::CommandLine& commandLine, char letter, const char* what, double low, double high,
                      bool highIncluded, const char* range) {
   const KESTO::String& text = commandLine.optParm(letter);
-  char* end = nullptr;
-  errno = 0;
-  double value = std::strtod(text.c_str(), &end);
-  bool complete = !text.empty() && end != nullptr && *end == '\0' && errno == 0;
+  if (!isPlainDecimal(text)) throw outOfRange(letter, what, range, text);
+  double value = std::strtod(text.c_str(), nullptr);
   bool inRange = std::isfinite(value) && value >= low && (highIncluded ? value <= high : value < high);
-  if (complete && inRange) return value;
-  throw KESTO::String("option -") + KESTO::String(1, letter) + " (" + what + ") must be " + range + ", not \"" + text +
-      "\"";
+  if (!inRange) throw outOfRange(letter, what, range, text);
+  return value;
 }
 
-unsigned long settingCount(const KESTO::CommandLine& commandLine, char letter, const char* what, double low,
-                           double high, const char* range) {
-  double value = settingDouble(commandLine, letter, what, low, high, true, range);
-  if (value != std::floor(value))
-    throw KESTO::String("option -") + KESTO::String(1, letter) + " (" + what + ") must be " + range + ", not \"" +
-        commandLine.optParm(letter) + "\"";
+/** A whole number of an option of ours, digits only, from low to high. */
+unsigned long long wholeNumber(const KESTO::String& text, unsigned long long low, unsigned long long high,
+                               bool& valid) {
+  valid = isPlainCount(text);
+  if (!valid) return 0;
+  unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  valid = text.size() < 20 && low <= value && value <= high;
+  return value;
+}
+
+unsigned long settingCount(const KESTO::CommandLine& commandLine, char letter, const char* what, unsigned long long low,
+                           unsigned long long high, const char* range) {
+  bool valid = false;
+  unsigned long long value = wholeNumber(commandLine.optParm(letter), low, high, valid);
+  if (!valid) throw outOfRange(letter, what, range, commandLine.optParm(letter));
   return static_cast<unsigned long>(value);
 }
 
@@ -87,8 +112,8 @@ void readRelationshipSettings(const KESTO::CommandLine& commandLine, RunOptions&
     calibration.proportionSampled =
         settingDouble(commandLine, 'P', "proportion of fathers sampled", 0.0, 1.0, true, "a number from 0 to 1");
   if (commandLine.option('C'))
-    calibration.pseudoPairs = static_cast<int>(settingCount(commandLine, 'C', "calibration pseudo-pairs", 1.0,
-                                                            10000000.0, "a whole number from 1 to 10000000"));
+    calibration.pseudoPairs = static_cast<int>(
+        settingCount(commandLine, 'C', "calibration pseudo-pairs", 1, 10000000, "a whole number from 1 to 10000000"));
   if (commandLine.option('R'))
     calibration.recombinationRate = settingDouble(commandLine, 'R', "recombination rate, cM per Mb", 0.0, 1000000.0,
                                                   true, "a number from 0 to 1000000");
@@ -97,7 +122,7 @@ void readRelationshipSettings(const KESTO::CommandLine& commandLine, RunOptions&
         settingDouble(commandLine, 'k', "pseudocount", 0.0, 1.0, true, "a number from 0 to 1, as given to genoprep"));
   if (commandLine.option('d'))
     calibration.seed =
-        settingCount(commandLine, 'd', "calibration seed", 0.0, 4294967295.0, "a whole number from 0 to 4294967295");
+        settingCount(commandLine, 'd', "calibration seed", 0, 4294967295ULL, "a whole number from 0 to 4294967295");
   options.readCalibration = commandLine.option('I');
   options.calibrationIn = commandLine.optParm('I');
   options.writeCalibration = commandLine.option('O');
@@ -168,8 +193,9 @@ RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warn
   checkCombinations(commandLine, options.mode());
   if (options.relationships) readRelationshipSettings(commandLine, options);
   if (commandLine.option('t')) {
-    options.threads = optionInt(commandLine, 't', warnings);
-    if (options.threads < 1 || options.threads > MAX_THREADS)
+    bool valid = false;
+    options.threads = static_cast<int>(wholeNumber(commandLine.optParm('t'), 1, MAX_THREADS, valid));
+    if (!valid)
       throw KESTO::String("option -t needs a number of threads from 1 to ") + MAX_THREADS + ", not \"" +
           commandLine.optParm('t') + "\"";
   }

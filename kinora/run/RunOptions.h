@@ -37,8 +37,11 @@ struct RunOptions {
   KESTO::String calibrationOut;     ///< -O <file>: where to write the calibration
 
   /**
-   * Reads the options and the two positional arguments. Numbers are read
-   * leniently; one that does not read completely gets a warning on warnings.
+   * Reads the options and the two positional arguments. The numbers of -f,
+   * -l, -n and -p are read leniently; one that does not read completely gets
+   * a warning on warnings. Those of -t and of the settings of -L are read
+   * strictly (a plain decimal number, digits only for a count); another is
+   * refused with a message naming the option and its range.
    * Throws the usage text unless exactly two positional arguments are given,
    * and one line naming both options for options that do not go together
    * (before any input is read).

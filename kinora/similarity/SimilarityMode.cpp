@@ -8,8 +8,11 @@
 #include "kinora/similarity/SimilarityScorer.h"
 
 void SimilarityMode::run(std::ostream& out) {
-  SimilarityScorer similarity(population, &pool);
   int n = population.size();
+  if (n > MAX_INDIVIDUALS)
+    throw KESTO::String("Population file ") + populationFile + " holds " + n +
+        " individuals, but the similarity matrix (-s) is computed for at most " + MAX_INDIVIDUALS;
+  SimilarityScorer similarity(population, &pool);
   // Row a needs (a, b) for b < a, which earlier rows computed as (b, a):
   // keep each row from its diagonal on.
   std::vector<size_t> rowStart(n);

@@ -235,10 +235,18 @@ TEST(KinoraBothParents, BadChildRecordsFailAfterEarlierResults) {
 TEST(KinoraBothParents, ChildrenFileWithoutRecordsPrintsOnlyTheMeanLine) {
   std::string population = writeFile("pop.txt", populationText(FIVE_SITES, adults()));
   for (const std::string& text : {std::string(""), std::string("mother-child: no individual lines\n")}) {
-    RunResult result = runKinora({"-b", writeFile("children.txt", text), population});
+    std::string children = writeFile("children.txt", text);
+    RunResult result = runKinora({"-b", children, population});
     EXPECT_EQ(0, result.status);
     EXPECT_EQ("#mean sample size: NAN\n", nanAsNAN(result.out));
+    // The father mode's warning about a pairs file without records was not given with -b.
+    EXPECT_EQ("kinora: the children file " + children +
+                  " holds no individual record; with -b the first file holds one \"individual\" line per child, as "
+                  "the population file does\n",
+              result.err);
   }
+  // With -l 0 no record is read, and none is missed.
+  EXPECT_EQ("", runKinora({"-b", "-l", "0", writeFile("children.txt", ""), population}).err);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // shared-value scan against the plain pair-by-pair evaluation, and the
 // result lines of the inference.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "kinora/scoring/JointScorer.h"
 #include "kinora/bothparents/ParentPairScan.h"
 #include "kinora/bothparents/ParentPairScorer.h"
+#include "kinora/run/ProgressLine.h"
+#include "kinora/run/SampleSizeTally.h"
 #include "kinora/scoring/SiteValueCodes.h"
 #include "KESTO/WorkerPool.h"
 #include "popfile/KinReader.h"
@@ -186,6 +189,57 @@ TEST(CandidatePairs, NumbersPairsRowByRow) {
   }
   EXPECT_EQ(pairs.rowBegin(1), pairs.rowBegin(2));
   EXPECT_EQ(0, CandidatePairs(1, [](int, int) { return true; }).size());
+}
+
+// 100,000 individuals without -e reached 16.8 GB before the refusal: with
+// every pair allowed the count is refused before any pair is stored, and with
+// a list as soon as one pair too many is found.
+TEST(CandidatePairs, TooManyPairsAreRefusedBeforeTheyAreStored) {
+  long asked = 0;
+  auto counting = [&asked](int, int) {
+    ++asked;
+    return true;
+  };
+  try {
+    CandidatePairs(100000, counting, true);
+    FAIL() << "not refused";
+  } catch (const KESTO::String& message) {
+    EXPECT_EQ("Too many candidate pairs of parents (4999950000); restrict them with a mating eligibility list (-e)",
+              message);
+  }
+  EXPECT_EQ(0, asked);
+  EXPECT_EQ(10, CandidatePairs(5, counting, true, 10).size());
+  try {
+    CandidatePairs(
+        5, [](int i, int) { return i != 1; }, false, 6);
+    FAIL() << "not refused";
+  } catch (const KESTO::String& message) {
+    EXPECT_EQ(0u, message.find("Too many candidate pairs of parents (more than 6); ")) << message;
+  }
+  EXPECT_EQ(7, CandidatePairs(
+                   5, [](int i, int) { return i != 1; }, false, 7)
+                   .size());
+}
+
+// -b showed no progress line on a terminal, as the father mode does.
+TEST(BothParentsInference, ProgressLineCountsTheChildrenAndIsErasedBeforeEachResult) {
+  LoadedPopulation loaded(FIVE_SITES, {MOTHER, CANDIDATES[0], CANDIDATES[1], CANDIDATES[2]});
+  KESTO::WorkerPool pool(1);
+  SiteValueCodes codes(*loaded.population, loaded.numSites(), pool);
+  std::ostringstream results, terminal;
+  ProgressLine progress(terminal, true);
+  BothParentsInference::Settings settings;
+  settings.progress = &progress;
+  BothParentsInference inference(*loaded.population, loaded.scorer, codes,
+                                 CandidatePairs(loaded.population->size(), [](int, int) { return true; }), pool,
+                                 settings, results);
+  std::istringstream children(individualLine(CHILD) + individualLine(CHILD));
+  SampleSizeTally sampleSizes;
+  EXPECT_EQ(2, inference.inferChildren(children, loaded.reader, 0, 1000, sampleSizes));
+  EXPECT_EQ(0u, terminal.str().find("\rkinora: 1 child(ren) done")) << terminal.str();
+  EXPECT_EQ("\r\033[K", terminal.str().substr(terminal.str().size() - 4));
+  std::string lines = results.str();
+  EXPECT_EQ(2, std::count(lines.begin(), lines.end(), '\n')) << lines;
 }
 
 }  // namespace

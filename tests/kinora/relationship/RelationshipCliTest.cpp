@@ -1,6 +1,7 @@
 // kinora -L on small fixtures: the header, the result and candidate lines,
 // the NA placeholders, and the settings it refuses.
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,13 +183,71 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   EXPECT_NE(missing.err.find("Can't open file: "), std::string::npos) << missing.err;
 }
 
+std::vector<Sample> everyoneOfFiveSites() {
+  std::vector<Sample> members{MOTHER, CHILD};
+  members.insert(members.end(), CANDIDATES.begin(), CANDIDATES.end());
+  return members;
+}
+
+// -L read the pairs file twice: from a pipe, -f 1 -l 3 scored the wrong
+// records, and without a window it printed no result.
+TEST(KinoraRelationships, PairsFromAPipeGiveTheResultsOfTheFile) {
+  std::string population = writeFile("pipe-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
+  std::string pairs = writeFile("pipe-pairs.txt", pairText(MOTHER, CHILD) + pairText(CANDIDATES[0], CHILD) +
+                                                      pairText(CANDIDATES[1], CHILD) + pairText(CANDIDATES[2], CHILD));
+  for (std::string window : {"", "-f 1 -l 3 "}) {
+    std::string options = "-L -C 20 -t 1 " + window;
+    RunResult fromFile = runKinora(testsupport::split(options + pairs + " " + population, ' '));
+    ASSERT_EQ(0, fromFile.status) << fromFile.err;
+    RunResult fromPipe =
+        testsupport::runProgram({"/bin/sh", "-c", "cat \"$1\" | \"$2\" " + options + "/dev/stdin \"$3\"", "sh", pairs,
+                                 KINORA_BINARY_DIR "/kinora/kinora", population});
+    EXPECT_EQ(0, fromPipe.status) << fromPipe.err;
+    EXPECT_EQ(fromFile.out, fromPipe.out) << window;
+    EXPECT_EQ(window.empty() ? 4u : 2u, linesOf(fromFile.out).size() - 4) << fromFile.out;
+  }
+}
+
+// The father mode's warnings were not given with -L, a record whose mother is
+// its child was scored (with a one-mate list even called strict), and a
+// record's loci count was checked only after the whole calibration.
+TEST(KinoraRelationships, RecordsTheFatherModeWarnsAboutAreReportedBeforeTheCalibration) {
+  std::string population = writeFile("warn-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
+  std::string calibration = scratchPath("warn-calibration.txt");
+
+  std::string empty = writeFile("warn-empty.txt", individualLine(MOTHER));
+  RunResult result = runKinora({"-L", "-C", "20", empty, population});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("kinora: the pairs file " + empty +
+                " holds no \"mother-child:\" record; a pairs file, as makepairs writes it, is a \"mother-child:\" "
+                "line followed by the mother's and the child's individual lines, for each pair\n",
+            result.err);
+
+  std::string list = writeFile("warn-list.txt", "C F1\nM F1\nM F2\n");
+  std::string ownMother = writeFile("warn-own.txt", pairText(MOTHER, CHILD) + pairText(CHILD, CHILD));
+  result = runKinora({"-L", "-C", "20", "-e", list, ownMother, population});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("kinora: pair record 1 names C as the mother of itself; the record gets NA\n", result.err);
+  std::vector<std::string> lines = linesOf(result.out);
+  ASSERT_EQ(6u, lines.size()) << result.out;
+  EXPECT_EQ("C\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone", lines[3]);
+  EXPECT_EQ("2", fieldsOf(lines[0])[10]);  // the candidates of M only
+
+  Sample shortChild = CHILD;
+  shortChild.loci.pop_back();
+  std::string shortRecord = writeFile("warn-short.txt", pairText(MOTHER, CHILD) + pairText(MOTHER, shortChild));
+  result = runKinora({"-L", "-O", calibration, shortRecord, population});
+  EXPECT_EQ(255, result.status);
+  EXPECT_EQ("Pair record 1: child C has 4 loci, but the population has 5\n", result.err);
+  EXPECT_EQ("", result.out);
+  EXPECT_FALSE(std::ifstream(calibration).good()) << "the calibration ran before the record was checked";
+}
+
 // The calibration describes the study: a run over a window of the pairs
 // file calibrates as the whole file does, the candidate-set size included,
 // even when the eligibility list leaves the window's pairs fewer candidates.
 TEST(KinoraRelationships, WindowCalibratesAsTheWholeStudy) {
-  std::vector<Sample> members{MOTHER, CHILD};
-  members.insert(members.end(), CANDIDATES.begin(), CANDIDATES.end());
-  std::string populationFile = writeFile("window-pop.txt", populationText(FIVE_SITES, members));
+  std::string populationFile = writeFile("window-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
   std::string pairs = writeFile("window-pairs.txt", pairText(MOTHER, CHILD) + pairText(CANDIDATES[0], CHILD));
   std::string mates = writeFile("window-mates.txt", "M\tF2\nF1\tF2\nF1\tF3\nF1\tF4\nF1\tM\n");
   auto run = [&](const std::vector<std::string>& window) {

@@ -155,6 +155,21 @@ protected:
   Application application;
 };
 
+// The ID index was a fixed table of 997 chains: a list of 10^6 lines took 32 s.
+// It now grows with the population and still resolves a shared ID to its last member.
+TEST_F(ApplicationTest, ManyIdsEachResolveToTheirLastMember) {
+  const int members = 5000, distinct = 4000;
+  std::vector<Sample> samples;
+  for (int i = 0; i < members; ++i)
+    samples.push_back({"I" + std::to_string(i % distinct), {{800, 100, 100}, {300, 300, 400}, {100, 100, 800}}});
+  start(samples);
+  for (int k = 0; k < distinct; ++k) {
+    int last = k + distinct < members ? k + distinct : k;
+    ASSERT_EQ(last, application.lookupID("I" + std::to_string(k))) << k;
+  }
+  EXPECT_EQ(-1, application.lookupID("I" + std::to_string(distinct)));
+}
+
 TEST_F(ApplicationTest, LaterOfTwoEqualIdsWinsAndUnknownIdsHaveNoIndex) {
   start({{"A", {{800, 100, 100}, {300, 300, 400}, {100, 100, 800}}},
          {"B", {{700, 200, 100}, {300, 400, 300}, {-1, 0, 0}}},

@@ -106,4 +106,54 @@ TEST(RunOptionsModes, EachCombinationRunsItsModeOrIsRefused) {
   }
 }
 
+// " 5" was taken and "5 " refused, hex 0x10 was taken, and -t 1e30 gave one
+// thread with a warning: the numbers of -t and of the settings of -L are read
+// strictly, while -f, -l, -n and -p keep their lenient reading.
+TEST(RunOptionsNumbers, OurOwnOptionsTakeOnlyPlainDecimalNumbers) {
+  struct Case {
+    std::vector<std::string> options;
+    bool taken;
+  };
+  const Case cases[] = {
+      {{"-t", "4"}, true},
+      {{"-t", " 5"}, false},
+      {{"-t", "5 "}, false},
+      {{"-t", "0x10"}, false},
+      {{"-t", "1e30"}, false},
+      {{"-t", "+3"}, false},
+      {{"-t", "1025"}, false},
+      {{"-t", "99999999999999999999999"}, false},
+      {{"-L", "-C", "100"}, true},
+      {{"-L", "-C", "1e3"}, false},
+      {{"-L", "-C", "0x10"}, false},
+      {{"-L", "-d", "4294967295"}, true},
+      {{"-L", "-d", "4294967296"}, false},
+      {{"-L", "-E", "2e-2"}, true},
+      {{"-L", "-E", " 0.02"}, false},
+      {{"-L", "-E", "0.02 "}, false},
+      {{"-L", "-P", ".5"}, true},
+      {{"-L", "-P", "0x1p-1"}, false},
+      {{"-L", "-P", "nan"}, false},
+      {{"-L", "-R", "1000000.0"}, true},
+      {{"-L", "-R", "inf"}, false},
+      {{"-L", "-k", "0.01"}, true},
+      {{"-L", "-k", "0.01x"}, false},
+      {{"-L", "-k", ""}, false},
+      {{"-n", " 5"}, true},
+      {{"-f", "0x10"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string label = ::testing::PrintToString(c.options);
+    Mode mode = Mode::Father;
+    std::string refusal = parse(c.options, mode);
+    if (c.taken) {
+      EXPECT_EQ("", refusal) << label;
+      continue;
+    }
+    const std::string& letter = c.options[c.options.size() - 2];
+    EXPECT_EQ(0u, refusal.find("option " + letter + " ")) << label << ": " << refusal;
+    EXPECT_NE(std::string::npos, refusal.find(", not \"" + c.options.back() + "\"")) << label << ": " << refusal;
+  }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "KESTO/Random.h"
 #include "KESTO/Vector.h"
 #include "KinoraTestSupport.h"
+#include "kinora/father/FatherMode.h"
 #include "kinora/run/Application.h"
 #include "kinora/scoring/Hit.h"
 #include "kinora/scoring/HitRanking.h"
@@ -317,6 +318,23 @@ TEST(Threads, SimilarityMatrixIsTheReferenceForEveryThreadCount) {
     EXPECT_EQ(0, result.status) << result.err;
     EXPECT_EQ(expected, result.out);
   }
+}
+
+// A huge -n failed at once with bad_alloc on several threads (each pair side
+// by side keeps its replicates) while -t 1 ran: past the budget the pairs run
+// one after another, which the test above shows gives the same output.
+TEST(Threads, HugeReplicateCountsRunPairsOneAfterAnother) {
+  struct Case {
+    int simulationCount, populationSize, threads;
+    size_t sideBySide;
+  };
+  const Case cases[] = {
+      {20, 100, 4, 4},       {0, 100, 4, 1},     {20, 100, 1, 1},     {2147483647, 10, 2, 1},
+      {1000000, 1000, 8, 1}, {1000, 1000, 8, 8}, {100000, 100, 4, 4}, {-5, 100, 4, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.sideBySide, FatherMode::pairsSideBySide(c.simulationCount, c.populationSize, c.threads))
+        << c.simulationCount << " " << c.populationSize << " " << c.threads;
 }
 
 TEST(Threads, ThreadCountOutsideItsRangeIsRefused) {

@@ -1,9 +1,9 @@
-#include "genoprep/FileIdentity.h"
+#include "KESTO/FileIdentity.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace genoprep {
+namespace KESTO {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool FileIdentity::sameAs(const FileIdentity& other) const {
          nameInDirectory == other.nameInDirectory;
 }
 
-}  // namespace genoprep
+}  // namespace KESTO

@@ -1,11 +1,11 @@
-#ifndef GENOPREP_FILEIDENTITY_H
-#define GENOPREP_FILEIDENTITY_H
+#ifndef KESTO_FILEIDENTITY_H
+#define KESTO_FILEIDENTITY_H
 
 #include <sys/types.h>
 
 #include "KESTO/String.h"
 
-namespace genoprep {
+namespace KESTO {
 
 /**
  * Which regular file a path names, so that an output that would overwrite
@@ -32,6 +32,6 @@ private:
   KESTO::String nameInDirectory;  // empty for a file that exists
 };
 
-}  // namespace genoprep
+}  // namespace KESTO
 
 #endif
