@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include <gsl/gsl_rng.h>
-
 #include "kinora/scoring/LinearGenotype.h"
 #include "kinora/relationship/LinkedTransmission.h"
 #include "kinora/relationship/ReadObservation.h"
@@ -52,17 +50,17 @@ public:
    * a full brother of the father with GRANDFATHER_CHANCE each, as long as
    * fewer than maxRelatives are planted.
    */
-  void simulate(double proportionSampled, const RelativeCounts& study, int maxRelatives, gsl_rng* rng,
+  void simulate(double proportionSampled, const RelativeCounts& study, int maxRelatives, PseudoPairGenerator& rng,
                 PseudoPair& out) const;
 
   /** An unrelated individual (independent sites), read with a random member's depths. */
-  void simulateUnrelated(gsl_rng* rng, LinearGenotype& out) const;
+  void simulateUnrelated(PseudoPairGenerator& rng, LinearGenotype& out) const;
 
 private:
-  void observe(const Haplotypes& haplotypes, gsl_rng* rng, LinearGenotype& out) const;
+  void observe(const Haplotypes& haplotypes, PseudoPairGenerator& rng, LinearGenotype& out) const;
   /** Reads of one locus with altCopies ALT alleles at depth >= 1. */
-  void observeLocus(int site, int depth, int altCopies, gsl_rng* rng, LinearGenotype& out) const;
-  const int* randomDonor(gsl_rng* rng) const;
+  void observeLocus(int site, int depth, int altCopies, PseudoPairGenerator& rng, LinearGenotype& out) const;
+  const int* randomDonor(PseudoPairGenerator& rng) const;
 
   const std::vector<double>& altFreqs;
   const LinkedTransmission& transmission;

@@ -1,11 +1,8 @@
 #include "kinora/relationship/RelationshipCalibration.h"
 
-#include <gsl/gsl_rng.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <new>
 
 #include "kinora/relationship/RelationshipRanking.h"
 #include "kinora/relationship/RelationshipScorer.h"
@@ -13,18 +10,6 @@
 #include "kinora/relationship/WindowDeficit.h"
 
 namespace {
-
-struct GeneratorRelease {
-  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
-};
-typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
-
-Generator makeGenerator(unsigned long seed) {
-  gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
-  if (generator == nullptr) throw std::bad_alloc();
-  gsl_rng_set(generator, seed);
-  return Generator(generator);
-}
 
 /** What a pseudo-pair's scoring reuses from one pair to the next. */
 struct PseudoPairScoring {
@@ -103,9 +88,9 @@ RelationshipCalibration::RelationshipCalibration(const RelationshipModel& model,
   // One pool of unrelated candidates serves every pseudo-pair: each pair's
   // family is drawn afresh, so the pool stays unrelated to all of them. Its
   // stream lies beyond any pseudo-pair's number.
-  Generator poolGenerator = makeGenerator(streamSeed(settings.seed, POOL_STREAM));
+  PseudoPairGenerator poolGenerator(streamSeed(settings.seed, POOL_STREAM));
   unrelated.resize(this->candidateCount);
-  for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator.get(), individual);
+  for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator, individual);
   KESTO::WorkerPool callerOnly(1);
   unrelatedCodes.reset(new SiteValueCodes(unrelated, static_cast<int>(altFreqs.size()), callerOnly));
 }
@@ -115,11 +100,12 @@ std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
   if (candidateCount <= 0 || first >= end) return results;
   PseudoPairScoring scoring(model, altFreqs, *unrelatedCodes, unrelated);
   PseudoPair pair;
+  PseudoPairGenerator generator(0);
   for (int k = first; k < end; ++k) {
-    Generator generator = makeGenerator(streamSeed(settings.seed, static_cast<unsigned long>(k)));
+    generator.seed(streamSeed(settings.seed, static_cast<unsigned long>(k)));
     RelativeCounts study;
-    if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.get(), studyRelatives.size())];
-    simulator.simulate(settings.proportionSampled, study, candidateCount, generator.get(), pair);
+    if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.gsl(), studyRelatives.size())];
+    simulator.simulate(settings.proportionSampled, study, candidateCount, generator, pair);
     results.push_back(scorePseudoPair(scoring, pair, candidateCount, windows));
   }
   return results;
