@@ -33,8 +33,12 @@ void PseudoPairSimulator::simulate(double proportionSampled, const RelativeCount
   size_t planted = 0;
   out.plantedSons = 0;
   auto plant = [&](const Haplotypes& relative) {
-    if (planted == out.relatives.size()) out.relatives.emplace_back();
-    observe(relative, rng, out.relatives[planted++]);
+    if (planted == out.relatives.size()) {
+      out.relatives.emplace_back();
+      out.relativeKeys.emplace_back();
+    }
+    observe(relative, rng, out.relatives[planted], &out.relativeKeys[planted]);
+    ++planted;
   };
   auto room = [&]() { return static_cast<int>(planted) < maxRelatives; };
   auto atLeastOneByChance = [&](int count, int most, double chance) {
@@ -63,6 +67,7 @@ void PseudoPairSimulator::simulate(double proportionSampled, const RelativeCount
     plant(individual);
   }
   out.relatives.resize(planted);
+  out.relativeKeys.resize(planted);
 }
 
 void PseudoPairSimulator::simulateUnrelated(PseudoPairGenerator& rng, LinearGenotype& out) const {
@@ -75,20 +80,24 @@ void PseudoPairSimulator::simulateUnrelated(PseudoPairGenerator& rng, LinearGeno
   }
 }
 
-void PseudoPairSimulator::observe(const Haplotypes& haplotypes, PseudoPairGenerator& rng, LinearGenotype& out) const {
+void PseudoPairSimulator::observe(const Haplotypes& haplotypes, PseudoPairGenerator& rng, LinearGenotype& out,
+                                  std::vector<uint8_t>* keys) const {
   const int numSites = static_cast<int>(altFreqs.size());
   if (out.getNumSites() != numSites) out = LinearGenotype(numSites);
+  if (keys != nullptr) keys->resize(numSites);
   const int* depths = randomDonor(rng);
   for (int j = 0; j < numSites; ++j) {
+    int key = 0;
     if (depths[j] > 0)
-      observeLocus(j, depths[j], haplotypes.first[j] + haplotypes.second[j], rng, out);
+      key = observeLocus(j, depths[j], haplotypes.first[j] + haplotypes.second[j], rng, out);
     else
       out.setMissing(j);
+    if (keys != nullptr) (*keys)[j] = static_cast<uint8_t>(key);
   }
 }
 
-void PseudoPairSimulator::observeLocus(int site, int depth, int altCopies, PseudoPairGenerator& rng,
-                                       LinearGenotype& out) const {
+int PseudoPairSimulator::observeLocus(int site, int depth, int altCopies, PseudoPairGenerator& rng,
+                                      LinearGenotype& out) const {
   const double altChance = observation.altReadProbability(altCopies);
   int altReads = 0;
   // Few reads are drawn one by one: cheaper than the binomial's set-up.
@@ -99,6 +108,7 @@ void PseudoPairSimulator::observeLocus(int site, int depth, int altCopies, Pseud
   float entries[3];
   observation.linearEntries(depth, altReads, entries);
   out.set(site, entries[0], entries[1], entries[2]);
+  return ReadObservation::valueKey(depth, altReads);
 }
 
 const int* PseudoPairSimulator::randomDonor(PseudoPairGenerator& rng) const {

@@ -1,6 +1,7 @@
 #ifndef KINORA_PSEUDOPAIRSIMULATOR_H
 #define KINORA_PSEUDOPAIRSIMULATOR_H
 
+#include <cstdint>
 #include <vector>
 
 #include "kinora/scoring/LinearGenotype.h"
@@ -13,6 +14,8 @@ struct PseudoPair {
   LinearGenotype mother;
   LinearGenotype child;
   std::vector<LinearGenotype> relatives;  ///< the father (when present) first, then planted relatives
+  /** Per relative, the ReadObservation::valueKey of each site's reads. */
+  std::vector<std::vector<uint8_t>> relativeKeys;
   bool fatherPresent = false;
   int plantedSons = 0;  ///< sons of the father among the relatives
 };
@@ -57,9 +60,11 @@ public:
   void simulateUnrelated(PseudoPairGenerator& rng, LinearGenotype& out) const;
 
 private:
-  void observe(const Haplotypes& haplotypes, PseudoPairGenerator& rng, LinearGenotype& out) const;
-  /** Reads of one locus with altCopies ALT alleles at depth >= 1. */
-  void observeLocus(int site, int depth, int altCopies, PseudoPairGenerator& rng, LinearGenotype& out) const;
+  /** @param keys when given, receives each site's value key */
+  void observe(const Haplotypes& haplotypes, PseudoPairGenerator& rng, LinearGenotype& out,
+               std::vector<uint8_t>* keys = nullptr) const;
+  /** Reads of one locus with altCopies ALT alleles at depth >= 1; @return their value key. */
+  int observeLocus(int site, int depth, int altCopies, PseudoPairGenerator& rng, LinearGenotype& out) const;
   const int* randomDonor(PseudoPairGenerator& rng) const;
 
   const std::vector<double>& altFreqs;
