@@ -13,7 +13,10 @@
 
 namespace {
 
-const char* const HEADER = "#kinora relationship calibration\t1";
+// The number after the tab changes whenever what is calibrated changes, so
+// that a file made by another version is refused rather than read wrongly.
+const char* const HEADER_START = "#kinora relationship calibration\t";
+const char* const HEADER = "#kinora relationship calibration\t2";
 const char* const NO_LIST = "none";
 
 /** @return value with the fewest digits (15 to 17) that read back to the same bits; NA for NaN. */
@@ -210,6 +213,8 @@ CalibrationSummary CalibrationFile::read(const KESTO::String& fileName, const Id
   std::string line;
   if (!std::getline(in, line) || line != HEADER) {
     KESTO::checkRead(in, fileName);
+    if (line.compare(0, std::string(HEADER_START).size(), HEADER_START) == 0)
+      throw KESTO::String("calibration file ") + fileName + " was made by another version of kinora; calibrate again";
     throw KESTO::String("calibration file ") + fileName + " is not a kinora calibration file";
   }
   Fields fields(fileName);

@@ -46,7 +46,7 @@ CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& out
   probability = IsotonicProbability(stats, right);
   double probable = probability.smallestPositiveReaching(stats, RELAXED_PROBABILITY);
   relaxed = std::isnan(strict) ? probable : std::isnan(probable) ? strict : std::min(strict, probable);
-  veto = lowQuantile(fatherDeficits, VETO_QUANTILE);
+  veto = VETO_MARGIN * lowQuantile(fatherDeficits, VETO_QUANTILE);
   sampledShare = SampledShareEstimate(stats, fatherPresent).estimate(realStats);
 }
 

@@ -27,6 +27,12 @@ struct CalibrationSummary {
   static constexpr double STRICT_PRECISION = 0.95;  ///< cumulative precision of the strict calls
   static constexpr double RELAXED_PROBABILITY = 0.8;
   static constexpr double VETO_QUANTILE = 0.01;  ///< of the simulated true fathers' window deficits
+  /**
+   * The veto is this multiple of that quantile: real fathers' deficits
+   * spread wider than simulated ones (a tenth to a fifth of them fall below
+   * the quantile at 1x), while a lucky half-sib's lies several times further out.
+   */
+  static constexpr double VETO_MARGIN = 2.0;
 
   int candidateCount = 0;
   double strict;   ///< NaN: no pair is called strict

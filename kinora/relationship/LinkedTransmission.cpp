@@ -33,7 +33,8 @@ LinkedTransmission::LinkedTransmission(const std::vector<int>& positions, double
   rareSwitches = expectedSwitches * RARE_SWITCH_SITES <= static_cast<double>(positions.size());
 }
 
-void LinkedTransmission::drawFounder(const std::vector<double>& altFreqs, gsl_rng* rng, Haplotypes& out) const {
+void LinkedTransmission::drawFounder(const std::vector<double>& altFreqs, PseudoPairGenerator& rng,
+                                     Haplotypes& out) const {
   const size_t n = switchProbability.size();
   out.first.resize(n);
   out.second.resize(n);
@@ -41,39 +42,40 @@ void LinkedTransmission::drawFounder(const std::vector<double>& altFreqs, gsl_rn
     // One draw gives both alleles: below q it is uniform on [0, q), above
     // on [q, 1), and rescaled it is a fresh uniform for the second allele.
     const double q = altFreqs[j];
-    const double u = gsl_rng_uniform(rng);
+    const double u = rng.uniform();
     out.first[j] = u < q;
     out.second[j] = (u < q ? u / q : (u - q) / (1.0 - q)) < q;
   }
 }
 
-void LinkedTransmission::drawOffspring(const Haplotypes& mother, const Haplotypes& father, gsl_rng* rng,
+void LinkedTransmission::drawOffspring(const Haplotypes& mother, const Haplotypes& father, PseudoPairGenerator& rng,
                                        Haplotypes& out) const {
   drawGamete(mother, rng, out.first);
   drawGamete(father, rng, out.second);
 }
 
 void LinkedTransmission::drawOffspringOfFounder(const Haplotypes& parent, const std::vector<double>& altFreqs,
-                                                gsl_rng* rng, Haplotypes& out) const {
+                                                PseudoPairGenerator& rng, Haplotypes& out) const {
   drawGamete(parent, rng, out.first);
   const size_t n = switchProbability.size();
   out.second.resize(n);
-  for (size_t j = 0; j < n; ++j) out.second[j] = gsl_rng_uniform(rng) < altFreqs[j];
+  for (size_t j = 0; j < n; ++j) out.second[j] = rng.uniform() < altFreqs[j];
 }
 
-void LinkedTransmission::drawGamete(const Haplotypes& parent, gsl_rng* rng, std::vector<uint8_t>& out) const {
+void LinkedTransmission::drawGamete(const Haplotypes& parent, PseudoPairGenerator& rng,
+                                    std::vector<uint8_t>& out) const {
   const size_t n = switchProbability.size();
   out.resize(n);
   bool fromSecond = false;
   if (!rareSwitches) {
     for (size_t j = 0; j < n; ++j) {
-      if (gsl_rng_uniform(rng) < switchProbability[j]) fromSecond = !fromSecond;
+      if (rng.uniform() < switchProbability[j]) fromSecond = !fromSecond;
       out[j] = fromSecond ? parent.second[j] : parent.first[j];
     }
     return;
   }
   size_t j = 0;
-  double next = gsl_ran_exponential(rng, 1.0);
+  double next = gsl_ran_exponential(rng.gsl(), 1.0);
   while (j < n) {
     // The first site whose summed hazard passes the draw switches.
     const size_t k = std::lower_bound(summedHazard.begin() + j, summedHazard.end(), next) - summedHazard.begin();
@@ -83,6 +85,6 @@ void LinkedTransmission::drawGamete(const Haplotypes& parent, gsl_rng* rng, std:
     fromSecond = !fromSecond;
     out[k] = fromSecond ? parent.second[k] : parent.first[k];
     j = k + 1;
-    next = summedHazard[k] + gsl_ran_exponential(rng, 1.0);
+    next = summedHazard[k] + gsl_ran_exponential(rng.gsl(), 1.0);
   }
 }

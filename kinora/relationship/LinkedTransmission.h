@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <gsl/gsl_rng.h>
+#include "kinora/relationship/PseudoPairGenerator.h"
 
 /** The two haplotypes of a simulated individual: ALT (1) or REF (0) per site. */
 struct Haplotypes {
@@ -33,19 +33,20 @@ public:
   bool drawsSwitchPlaces() const { return rareSwitches; }
 
   /** Founder haplotypes: every allele ALT with the site's frequency. */
-  void drawFounder(const std::vector<double>& altFreqs, gsl_rng* rng, Haplotypes& out) const;
+  void drawFounder(const std::vector<double>& altFreqs, PseudoPairGenerator& rng, Haplotypes& out) const;
   /** out = one gamete of mother and one of father. */
-  void drawOffspring(const Haplotypes& mother, const Haplotypes& father, gsl_rng* rng, Haplotypes& out) const;
+  void drawOffspring(const Haplotypes& mother, const Haplotypes& father, PseudoPairGenerator& rng,
+                     Haplotypes& out) const;
   /**
    * out = one gamete of parent and one of an unrelated founder. A founder's
    * gamete holds an independent allele per site, whatever its crossovers,
    * so it is drawn without drawing the founder.
    */
-  void drawOffspringOfFounder(const Haplotypes& parent, const std::vector<double>& altFreqs, gsl_rng* rng,
+  void drawOffspringOfFounder(const Haplotypes& parent, const std::vector<double>& altFreqs, PseudoPairGenerator& rng,
                               Haplotypes& out) const;
 
 private:
-  void drawGamete(const Haplotypes& parent, gsl_rng* rng, std::vector<uint8_t>& out) const;
+  void drawGamete(const Haplotypes& parent, PseudoPairGenerator& rng, std::vector<uint8_t>& out) const;
 
   std::vector<double> switchProbability;  // before each site; 1/2 at site 0
   std::vector<double> summedHazard;       // of sites 0 .. j

@@ -1,9 +1,8 @@
 #ifndef KINORA_PSEUDOPAIRSIMULATOR_H
 #define KINORA_PSEUDOPAIRSIMULATOR_H
 
+#include <cstdint>
 #include <vector>
-
-#include <gsl/gsl_rng.h>
 
 #include "kinora/scoring/LinearGenotype.h"
 #include "kinora/relationship/LinkedTransmission.h"
@@ -15,6 +14,8 @@ struct PseudoPair {
   LinearGenotype mother;
   LinearGenotype child;
   std::vector<LinearGenotype> relatives;  ///< the father (when present) first, then planted relatives
+  /** Per relative, the ReadObservation::valueKey of each site's reads. */
+  std::vector<std::vector<uint8_t>> relativeKeys;
   bool fatherPresent = false;
   int plantedSons = 0;  ///< sons of the father among the relatives
 };
@@ -52,17 +53,19 @@ public:
    * a full brother of the father with GRANDFATHER_CHANCE each, as long as
    * fewer than maxRelatives are planted.
    */
-  void simulate(double proportionSampled, const RelativeCounts& study, int maxRelatives, gsl_rng* rng,
+  void simulate(double proportionSampled, const RelativeCounts& study, int maxRelatives, PseudoPairGenerator& rng,
                 PseudoPair& out) const;
 
   /** An unrelated individual (independent sites), read with a random member's depths. */
-  void simulateUnrelated(gsl_rng* rng, LinearGenotype& out) const;
+  void simulateUnrelated(PseudoPairGenerator& rng, LinearGenotype& out) const;
 
 private:
-  void observe(const Haplotypes& haplotypes, gsl_rng* rng, LinearGenotype& out) const;
-  /** Reads of one locus with altCopies ALT alleles at depth >= 1. */
-  void observeLocus(int site, int depth, int altCopies, gsl_rng* rng, LinearGenotype& out) const;
-  const int* randomDonor(gsl_rng* rng) const;
+  /** @param keys when given, receives each site's value key */
+  void observe(const Haplotypes& haplotypes, PseudoPairGenerator& rng, LinearGenotype& out,
+               std::vector<uint8_t>* keys = nullptr) const;
+  /** Reads of one locus with altCopies ALT alleles at depth >= 1; @return their value key. */
+  int observeLocus(int site, int depth, int altCopies, PseudoPairGenerator& rng, LinearGenotype& out) const;
+  const int* randomDonor(PseudoPairGenerator& rng) const;
 
   const std::vector<double>& altFreqs;
   const LinkedTransmission& transmission;

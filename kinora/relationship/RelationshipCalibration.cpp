@@ -1,11 +1,9 @@
 #include "kinora/relationship/RelationshipCalibration.h"
 
-#include <gsl/gsl_rng.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <new>
+#include <cstring>
 
 #include "kinora/relationship/RelationshipRanking.h"
 #include "kinora/relationship/RelationshipScorer.h"
@@ -14,24 +12,15 @@
 
 namespace {
 
-struct GeneratorRelease {
-  void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
-};
-typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
-
-Generator makeGenerator(unsigned long seed) {
-  gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
-  if (generator == nullptr) throw std::bad_alloc();
-  gsl_rng_set(generator, seed);
-  return Generator(generator);
-}
-
 /** What a pseudo-pair's scoring reuses from one pair to the next. */
 struct PseudoPairScoring {
   RelationshipScorer scorer;
   SharedRelationshipScorer shared;
   std::vector<int> unrelatedIndexes;
   std::vector<RelationshipScore> unrelatedScores;
+  std::vector<std::vector<SiteValueCodes::Code>> relativeCodes;
+  std::vector<SharedRelationshipScorer::OutsideCandidate> relatives;
+  std::vector<RelationshipScore> relativeScores;
   std::vector<RelationshipScore> scores;
 
   PseudoPairScoring(const RelationshipModel& model, const std::vector<double>& altFreqs, const SiteValueCodes& codes,
@@ -39,26 +28,44 @@ struct PseudoPairScoring {
       : scorer(model, altFreqs), shared(codes, unrelated) {}
 };
 
+/** The pool's codes of a relative's values, from their keys. */
+void codeRelative(const std::vector<uint8_t>& keys, const std::vector<SiteValueCodes::Code>& keyCodes,
+                  std::vector<SiteValueCodes::Code>& codes) {
+  const size_t numSites = keys.size();
+  codes.resize(numSites);
+  for (size_t j = 0; j < numSites; ++j)
+    codes[j] = keys[j] == ReadObservation::OTHER_VALUE ? SharedRelationshipScorer::NOT_AMONG_THEM
+                                                       : keyCodes[j * ReadObservation::NUM_VALUE_KEYS + keys[j]];
+}
+
 /**
- * Scores one pseudo-pair: its relatives first (directly), then unrelated
- * ones from the pool up to candidateCount (sharing their values).
+ * Scores one pseudo-pair: its relatives, then unrelated ones from the pool
+ * up to candidateCount, all sharing the ratios of the pool's values.
  */
 PseudoPairOutcome scorePseudoPair(PseudoPairScoring& scoring, const PseudoPair& pair, int candidateCount,
-                                  const SiteWindows& windows) {
+                                  const SiteWindows& windows, const std::vector<SiteValueCodes::Code>& keyCodes) {
   RelationshipScorer& scorer = scoring.scorer;
   scorer.setPair(pair.mother, pair.child);
   const int numRelatives = std::min(candidateCount, static_cast<int>(pair.relatives.size()));
   scoring.unrelatedIndexes.resize(candidateCount - numRelatives);
   for (int i = 0; i < candidateCount - numRelatives; ++i) scoring.unrelatedIndexes[i] = i;
   scoring.unrelatedScores.resize(scoring.unrelatedIndexes.size());
-  scoring.shared.scoreCandidates(scorer, scoring.unrelatedIndexes, scoring.unrelatedScores.data());
+  if (static_cast<int>(scoring.relativeCodes.size()) < numRelatives) scoring.relativeCodes.resize(numRelatives);
+  scoring.relatives.clear();
+  for (int i = 0; i < numRelatives; ++i) {
+    codeRelative(pair.relativeKeys[i], keyCodes, scoring.relativeCodes[i]);
+    scoring.relatives.push_back({&pair.relatives[i], scoring.relativeCodes[i].data()});
+  }
+  scoring.relativeScores.resize(numRelatives);
+  scoring.shared.scoreCandidates(scorer, scoring.unrelatedIndexes, scoring.unrelatedScores.data(), scoring.relatives,
+                                 scoring.relativeScores.data());
 
   std::vector<RelationshipScore>& scores = scoring.scores;
   scores.clear();
   for (int i = 0; i < candidateCount; ++i) {
     RelationshipScore score;
     if (i < numRelatives)
-      scorer.score(pair.relatives[i], score);
+      score = scoring.relativeScores[i];
     else
       score = scoring.unrelatedScores[i - numRelatives];
     score.candidate = i;
@@ -103,11 +110,40 @@ RelationshipCalibration::RelationshipCalibration(const RelationshipModel& model,
   // One pool of unrelated candidates serves every pseudo-pair: each pair's
   // family is drawn afresh, so the pool stays unrelated to all of them. Its
   // stream lies beyond any pseudo-pair's number.
-  Generator poolGenerator = makeGenerator(streamSeed(settings.seed, POOL_STREAM));
+  PseudoPairGenerator poolGenerator(streamSeed(settings.seed, POOL_STREAM));
   unrelated.resize(this->candidateCount);
-  for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator.get(), individual);
+  for (LinearGenotype& individual : unrelated) simulator.simulateUnrelated(poolGenerator, individual);
   KESTO::WorkerPool callerOnly(1);
   unrelatedCodes.reset(new SiteValueCodes(unrelated, static_cast<int>(altFreqs.size()), callerOnly));
+  codeValueKeys();
+}
+
+void RelationshipCalibration::codeValueKeys() {
+  const int numSites = unrelatedCodes->getNumSites();
+  keyCodes.assign(static_cast<size_t>(numSites) * ReadObservation::NUM_VALUE_KEYS,
+                  SharedRelationshipScorer::NOT_AMONG_THEM);
+  // Each key's value as a relative's locus holds it.
+  std::vector<LinearGenotype> keyValues(ReadObservation::NUM_VALUE_KEYS, LinearGenotype(1));
+  for (int depth = 1; depth <= ReadObservation::KEYED_DEPTH; ++depth)
+    for (int alt = 0; alt <= depth; ++alt) {
+      float entries[3];
+      observation.linearEntries(depth, alt, entries);
+      keyValues[ReadObservation::valueKey(depth, alt)].set(0, entries[0], entries[1], entries[2]);
+    }
+  for (int j = 0; j < numSites; ++j) {
+    if (!unrelatedCodes->isCoded(j)) continue;
+    SiteValueCodes::Code* siteKeys = &keyCodes[static_cast<size_t>(j) * ReadObservation::NUM_VALUE_KEYS];
+    for (int key = 0; key < ReadObservation::NUM_VALUE_KEYS; ++key) {
+      if (keyValues[key].isMissing(0)) {
+        siteKeys[key] = SiteValueCodes::MISSING;
+        continue;
+      }
+      for (int v = 1; v < unrelatedCodes->getNumValues(j); ++v)
+        if (std::memcmp(unrelatedCodes->getValue(j, static_cast<SiteValueCodes::Code>(v)), keyValues[key].site(0),
+                        3 * sizeof(float)) == 0)
+          siteKeys[key] = static_cast<SiteValueCodes::Code>(v);
+    }
+  }
 }
 
 std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(int first, int end) const {
@@ -115,12 +151,13 @@ std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
   if (candidateCount <= 0 || first >= end) return results;
   PseudoPairScoring scoring(model, altFreqs, *unrelatedCodes, unrelated);
   PseudoPair pair;
+  PseudoPairGenerator generator(0);
   for (int k = first; k < end; ++k) {
-    Generator generator = makeGenerator(streamSeed(settings.seed, static_cast<unsigned long>(k)));
+    generator.seed(streamSeed(settings.seed, static_cast<unsigned long>(k)));
     RelativeCounts study;
-    if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.get(), studyRelatives.size())];
-    simulator.simulate(settings.proportionSampled, study, candidateCount, generator.get(), pair);
-    results.push_back(scorePseudoPair(scoring, pair, candidateCount, windows));
+    if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.gsl(), studyRelatives.size())];
+    simulator.simulate(settings.proportionSampled, study, candidateCount, generator, pair);
+    results.push_back(scorePseudoPair(scoring, pair, candidateCount, windows, keyCodes));
   }
   return results;
 }

@@ -65,6 +65,8 @@ public:
   static unsigned long streamSeed(unsigned long seed, unsigned long number);
 
 private:
+  void codeValueKeys();
+
   const RelationshipModel& model;
   const std::vector<double>& altFreqs;
   const CalibrationSettings& settings;
@@ -76,6 +78,13 @@ private:
   PseudoPairSimulator simulator;
   std::vector<LinearGenotype> unrelated;
   std::unique_ptr<SiteValueCodes> unrelatedCodes;  ///< the pool's values, shared by every pseudo-pair
+  /**
+   * Per site and ReadObservation::valueKey below OTHER_VALUE, the pool's code
+   * of that value (SharedRelationshipScorer::NOT_AMONG_THEM when the pool
+   * lacks it or the site is uncoded): the planted relatives share the
+   * ratios of the pool's values.
+   */
+  std::vector<SiteValueCodes::Code> keyCodes;
 };
 
 #endif

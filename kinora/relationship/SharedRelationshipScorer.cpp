@@ -74,14 +74,21 @@ void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairSco
 
 void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairScorer, const std::vector<int>& candidates,
                                                RelationshipScore* scores) {
+  scoreCandidates(pairScorer, candidates, scores, {}, nullptr);
+}
+
+void SharedRelationshipScorer::scoreCandidates(const RelationshipScorer& pairScorer, const std::vector<int>& candidates,
+                                               RelationshipScore* scores, const std::vector<OutsideCandidate>& outside,
+                                               RelationshipScore* outsideScores) {
   if (pairScorer.getNumSites() != codes.getNumSites()) INTERNAL_ERROR("SharedRelationshipScorer");
   const int numCandidates = static_cast<int>(candidates.size());
-  if (direct(numCandidates)) {
+  if (direct(numCandidates + static_cast<int>(outside.size()))) {
     for (int k = 0; k < numCandidates; ++k) pairScorer.score(individuals[candidates[k]], scores[k]);
+    for (size_t k = 0; k < outside.size(); ++k) pairScorer.score(*outside[k].individual, outsideScores[k]);
     return;
   }
   collectInformativeSites(pairScorer, false);
-  accumulate(pairScorer, candidates.data(), numCandidates, scores, true);
+  accumulate(pairScorer, candidates.data(), numCandidates, scores, true, outside, outsideScores);
 }
 
 void SharedRelationshipScorer::collectInformativeSites(const RelationshipScorer& pairScorer, bool inWholeTable) {
@@ -188,7 +195,12 @@ void SharedRelationshipScorer::multiplyBlock(const RelationshipScorer& pairScore
 
 int SharedRelationshipScorer::directRatios(const RelationshipScorer& pairScorer, int individual, int j,
                                            double out[NUM_RELATIONSHIPS - 1]) const {
-  const float* f = individuals[individual].site(j);
+  return directRatios(pairScorer, individuals[individual], j, out);
+}
+
+int SharedRelationshipScorer::directRatios(const RelationshipScorer& pairScorer, const LinearGenotype& individual,
+                                           int j, double out[NUM_RELATIONSHIPS - 1]) {
+  const float* f = individual.site(j);
   if (std::isnan(f[0])) {
     std::fill(out, out + NUM_RATIOS, 1.0);
     return 0;
@@ -197,18 +209,57 @@ int SharedRelationshipScorer::directRatios(const RelationshipScorer& pairScorer,
   return 1;
 }
 
+// One candidate at a time, the products in an array: outside candidates are few.
+void SharedRelationshipScorer::multiplyOutsideBlock(const RelationshipScorer& pairScorer, int batch,
+                                                    const OutsideCandidate& candidate, const InformativeSite* site,
+                                                    const InformativeSite* end, Progress& progress) const {
+  double direct[NUM_RATIOS];
+  for (; site != end; ++site) {
+    const SiteValueCodes::Code code = site->codes != nullptr ? candidate.codes[site->site] : NOT_AMONG_THEM;
+    const double* ratios;
+    int present;
+    if (code != NOT_AMONG_THEM) {
+      ratios = site->ratios + NUM_RATIOS * code;
+      present = code != SiteValueCodes::MISSING;
+    } else {
+      present = directRatios(pairScorer, *candidate.individual, site->site, direct);
+      ratios = direct;
+    }
+    for (int r = 0; r < NUM_RATIOS; ++r) progress.product[r] *= ratios[r];
+    progress.sites += present;
+    progress.batched += present;
+    if (progress.batched == batch) {
+      takeLogs(progress.product, progress.lod);
+      std::fill(progress.product, progress.product + NUM_RATIOS, 1.0);
+      progress.batched = 0;
+    }
+  }
+}
+
+void SharedRelationshipScorer::startProgress(Progress& progress) {
+  std::fill(progress.product, progress.product + NUM_RATIOS, 1.0);
+  std::fill(progress.lod, progress.lod + NUM_RATIOS, 0.0);
+  progress.batched = progress.sites = 0;
+}
+
+void SharedRelationshipScorer::finish(const Progress& progress, RelationshipScore& score) {
+  score.lod[REL_U] = 0.0;
+  for (int r = 0; r < NUM_RATIOS; ++r) score.lod[r + 1] = progress.lod[r] + std::log(progress.product[r]);
+  score.sites = progress.sites;
+  score.computeKey();
+}
+
 // Mirrors RelationshipScorer::score step for step: the same products, the
 // same sites counted, a logarithm after the same sites.
 void SharedRelationshipScorer::accumulate(const RelationshipScorer& pairScorer, const int* candidates, int count,
-                                          RelationshipScore* scores, bool computeRatios) {
+                                          RelationshipScore* scores, bool computeRatios,
+                                          const std::vector<OutsideCandidate>& outside,
+                                          RelationshipScore* outsideScores) {
   const int batch = pairScorer.getLogBatch();
   const int numInformative = static_cast<int>(informativeSites.size());
-  std::vector<Progress> progress(count);
-  for (Progress& candidate : progress) {
-    std::fill(candidate.product, candidate.product + NUM_RATIOS, 1.0);
-    std::fill(candidate.lod, candidate.lod + NUM_RATIOS, 0.0);
-    candidate.batched = candidate.sites = 0;
-  }
+  std::vector<Progress> progress(count), outsideProgress(outside.size());
+  for (Progress& candidate : progress) startProgress(candidate);
+  for (Progress& candidate : outsideProgress) startProgress(candidate);
   for (int firstSite = 0; firstSite < numInformative; firstSite += SITES_PER_BLOCK) {
     const int endSite = std::min(numInformative, firstSite + SITES_PER_BLOCK);
     if (computeRatios) {
@@ -224,12 +275,9 @@ void SharedRelationshipScorer::accumulate(const RelationshipScorer& pairScorer, 
       multiplyBlock(pairScorer, batch, candidates[k], candidates[paired ? k + 1 : k], block, blockEnd, progress[k],
                     paired ? progress[k + 1] : scratch);
     }
+    for (size_t k = 0; k < outside.size(); ++k)
+      multiplyOutsideBlock(pairScorer, batch, outside[k], block, blockEnd, outsideProgress[k]);
   }
-  for (int k = 0; k < count; ++k) {
-    RelationshipScore& score = scores[k];
-    score.lod[REL_U] = 0.0;
-    for (int r = 0; r < NUM_RATIOS; ++r) score.lod[r + 1] = progress[k].lod[r] + std::log(progress[k].product[r]);
-    score.sites = progress[k].sites;
-    score.computeKey();
-  }
+  for (int k = 0; k < count; ++k) finish(progress[k], scores[k]);
+  for (size_t k = 0; k < outside.size(); ++k) finish(outsideProgress[k], outsideScores[k]);
 }

@@ -38,6 +38,27 @@ public:
   void scoreCandidates(const RelationshipScorer& pairScorer, const std::vector<int>& candidates,
                        RelationshipScore* scores);
 
+  /**
+   * A candidate outside the individuals whose values mostly lie among theirs
+   * (a relative simulated for the calibration): its code at each site, or
+   * NOT_AMONG_THEM where its value is not one of the site's.
+   */
+  struct OutsideCandidate {
+    const LinearGenotype* individual;
+    const SiteValueCodes::Code* codes;  ///< one per site; read at coded sites only
+  };
+  static constexpr SiteValueCodes::Code NOT_AMONG_THEM = 0xFFFF;
+
+  /**
+   * The same on the calling thread alone, and outside candidates into
+   * outsideScores, each as pairScorer.score gives it: at a coded site an
+   * outside candidate's value shares the ratios of the individuals' equal
+   * value; elsewhere it is evaluated on its own.
+   */
+  void scoreCandidates(const RelationshipScorer& pairScorer, const std::vector<int>& candidates,
+                       RelationshipScore* scores, const std::vector<OutsideCandidate>& outside,
+                       RelationshipScore* outsideScores);
+
 private:
   /** @return whether scoring candidate by candidate costs no more than sharing. */
   bool direct(int numCandidates) const;
@@ -49,7 +70,8 @@ private:
   void valueRatios(const RelationshipScorer& pairScorer, int first, int end);
   /** @param computeRatios  whether to fill each block's table of ratios before the block (else every ratio is filled) */
   void accumulate(const RelationshipScorer& pairScorer, const int* candidates, int count, RelationshipScore* scores,
-                  bool computeRatios);
+                  bool computeRatios, const std::vector<OutsideCandidate>& outside = {},
+                  RelationshipScore* outsideScores = nullptr);
   struct InformativeSite;
   /** What RelationshipScorer::score keeps of one candidate while it passes the sites. */
   struct Progress {
@@ -62,9 +84,16 @@ private:
   void multiplyBlock(const RelationshipScorer& pairScorer, int batch, int first, int second,
                      const InformativeSite* site, const InformativeSite* end, Progress& firstProgress,
                      Progress& secondProgress) const;
+  /** The same for one outside candidate. */
+  void multiplyOutsideBlock(const RelationshipScorer& pairScorer, int batch, const OutsideCandidate& candidate,
+                            const InformativeSite* site, const InformativeSite* end, Progress& progress) const;
   /** @return 1 with individual's ratios at uncoded site j in out; 0 with ratios 1 when its locus is missing. */
   int directRatios(const RelationshipScorer& pairScorer, int individual, int j,
                    double out[NUM_RELATIONSHIPS - 1]) const;
+  static int directRatios(const RelationshipScorer& pairScorer, const LinearGenotype& individual, int j,
+                          double out[NUM_RELATIONSHIPS - 1]);
+  static void startProgress(Progress& progress);
+  static void finish(const Progress& progress, RelationshipScore& score);
 
   /** A site where the mother or the child has data, and where its codes and ratios lie. */
   struct InformativeSite {

@@ -230,13 +230,14 @@ TEST(CalibrationSummary, ThresholdsVetoAndCalls) {
   EXPECT_EQ(summary.candidateCount, 12);
   EXPECT_DOUBLE_EQ(summary.meanPlantedSons, 200.0 / 150);
   EXPECT_NEAR(summary.sampledShare, 2.0 / 3, 0.1);
-  EXPECT_EQ(summary.veto, -99.0);  // the deficit of rank floor(0.01 x 100) from the lowest
-  EXPECT_EQ(summary.strict, 7.0);  // 90 right of the 94 at 7 or above
+  EXPECT_EQ(summary.veto, -198.0);  // twice the deficit of rank floor(0.01 x 100) from the lowest
+  EXPECT_EQ(summary.strict, 7.0);   // 90 right of the 94 at 7 or above
   // p_father reaches 0.8 at 11 only, above the strict threshold.
   EXPECT_EQ(summary.probability.smallestPositiveReaching({5, 7, 10, 11, 12}, 0.8), 11.0);
   EXPECT_EQ(summary.relaxed, 7.0);
   EXPECT_STREQ(summary.call(50, -3), "strict");
-  EXPECT_STREQ(summary.call(50, -99.5), "relaxed");  // vetoed: never strict
+  EXPECT_STREQ(summary.call(50, -197.5), "strict");   // beyond the quantile, within the margin
+  EXPECT_STREQ(summary.call(50, -198.5), "relaxed");  // vetoed: never strict
   EXPECT_STREQ(summary.call(-3, 0), "none");
   EXPECT_STREQ(CalibrationSummary().call(50, 0), "none");
 }

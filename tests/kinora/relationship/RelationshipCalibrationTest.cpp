@@ -7,10 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include <gsl/gsl_randist.h>
+#include <gsl/gsl_rng.h>
 #include <gtest/gtest.h>
 
 #include "kinora/relationship/CalibrationThresholds.h"
 #include "kinora/relationship/LinkedTransmission.h"
+#include "kinora/relationship/PseudoPairGenerator.h"
 #include "kinora/relationship/PseudoPairSimulator.h"
 #include "kinora/relationship/ReadObservation.h"
 #include "kinora/relationship/RelationshipCalibration.h"
@@ -53,15 +56,35 @@ TEST(LinkedTransmission, SwitchChanceFollowsDistanceAndRestartsOnEachChromosome)
   EXPECT_EQ(transmission.getSwitchProbability(4), 0.5);
 }
 
-struct GeneratorRelease {
+struct GslRelease {
   void operator()(gsl_rng* generator) const { gsl_rng_free(generator); }
 };
-typedef std::unique_ptr<gsl_rng, GeneratorRelease> Generator;
 
-Generator makeTestGenerator(unsigned long seed) {
-  Generator generator(gsl_rng_alloc(gsl_rng_mt19937));
-  gsl_rng_set(generator.get(), seed);
-  return generator;
+// A pseudo-pair's generator gives GSL's mt19937 stream, seed 0 included,
+// whether drawn inline or through GSL's distributions, interleaved.
+TEST(PseudoPairGenerator, DrawsGslsMt19937Stream) {
+  for (unsigned long seed : {0UL, 1UL, 4357UL, 20231UL, 0xFFFFFFFFUL, 0x100000000UL, 0x1234567890UL}) {
+    std::unique_ptr<gsl_rng, GslRelease> gsl(gsl_rng_alloc(gsl_rng_mt19937));
+    gsl_rng_set(gsl.get(), seed);
+    PseudoPairGenerator generator(seed + 1);
+    generator.seed(seed);
+    for (int draw = 0; draw < 3000; ++draw) {
+      switch (draw % 5) {
+        case 0:
+        case 1:
+          ASSERT_EQ(generator.uniform(), gsl_rng_uniform(gsl.get())) << seed << " " << draw;
+          break;
+        case 2:
+          ASSERT_EQ(gsl_rng_uniform_int(generator.gsl(), 117), gsl_rng_uniform_int(gsl.get(), 117));
+          break;
+        case 3:
+          ASSERT_EQ(gsl_ran_binomial(generator.gsl(), 0.3, 40), gsl_ran_binomial(gsl.get(), 0.3, 40));
+          break;
+        default:
+          ASSERT_EQ(gsl_ran_exponential(generator.gsl(), 1.0), gsl_ran_exponential(gsl.get(), 1.0));
+      }
+    }
+  }
 }
 
 // Gametes switch haplotype at each site with its probability, whether they
@@ -79,11 +102,11 @@ TEST(LinkedTransmission, GametesSwitchAtEachSiteWithItsProbability) {
     LinkedTransmission transmission(positions, c.rate);
     EXPECT_EQ(transmission.drawsSwitchPlaces(), c.drawsPlaces) << c.rate;
     Haplotypes parent{std::vector<uint8_t>(400, 0), std::vector<uint8_t>(400, 1)}, child;
-    Generator generator = makeTestGenerator(3);
+    PseudoPairGenerator generator(3);
     const int gametes = 20000;
     std::vector<int> switches(400, 0), second(400, 0);
     for (int g = 0; g < gametes; ++g) {
-      transmission.drawOffspring(parent, parent, generator.get(), child);
+      transmission.drawOffspring(parent, parent, generator, child);
       for (int j = 0; j < 400; ++j) {
         second[j] += child.first[j];
         switches[j] += j == 0 ? child.first[0] : child.first[j] != child.first[j - 1];
@@ -176,7 +199,7 @@ TEST_F(SmallCalibration, PlantsTheRelativesOfTheStudysPairs) {
   LinkedTransmission transmission(positions, 1.0);
   ReadObservation observation(0.01, 0.01f);
   PseudoPairSimulator simulator(freqs, transmission, observation, donors);
-  Generator generator = makeTestGenerator(9);
+  PseudoPairGenerator generator(9);
   struct Case {
     RelativeCounts study;
     double proportionSampled;
@@ -193,7 +216,7 @@ TEST_F(SmallCalibration, PlantsTheRelativesOfTheStudysPairs) {
   for (const Case& c : cases) {
     for (int draw = 0; draw < 20; ++draw) {
       PseudoPair pair;
-      simulator.simulate(c.proportionSampled, c.study, c.maxRelatives, generator.get(), pair);
+      simulator.simulate(c.proportionSampled, c.study, c.maxRelatives, generator, pair);
       EXPECT_EQ(pair.fatherPresent, c.proportionSampled == 1.0);
       EXPECT_EQ(pair.plantedSons, c.sons);
       EXPECT_GE(static_cast<int>(pair.relatives.size()), c.fewest);

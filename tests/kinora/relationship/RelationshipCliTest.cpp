@@ -178,6 +178,10 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   RunResult foreign = runRelationships(CANDIDATES, {"-I", scratchPath("not-calibration.txt")});
   EXPECT_EQ(255, foreign.status);
   EXPECT_NE(foreign.err.find("is not a kinora calibration file"), std::string::npos) << foreign.err;
+  writeFile("old-calibration.txt", "#kinora relationship calibration\t1\nveto\t-8\n");
+  RunResult old = runRelationships(CANDIDATES, {"-I", scratchPath("old-calibration.txt")});
+  EXPECT_EQ(255, old.status);
+  EXPECT_NE(old.err.find("was made by another version of kinora"), std::string::npos) << old.err;
   RunResult missing = runRelationships(CANDIDATES, {"-I", scratchPath("no-such-calibration.txt")});
   EXPECT_EQ(255, missing.status);
   EXPECT_NE(missing.err.find("Can't open file: "), std::string::npos) << missing.err;

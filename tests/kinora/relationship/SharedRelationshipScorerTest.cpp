@@ -117,6 +117,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedRelationshipScorerTest,
                                          Case{"fewCandidatesScoredDirectly", 0.01, SiteValueCodes::MAX_VALUES, 2, 29}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Individuals outside the coded ones, scored with the pool: at a coded site
+// through the code of their equal value when they give one, directly
+// otherwise (a value the pool lacks, a code withheld, an uncoded site).
+TEST(SharedRelationshipScorer, OutsideCandidatesScoreAsTheDirectScorerBitForBit) {
+  const int numSites = 700;
+  PaletteStudy study(60, numSites, 23);
+  RelationshipModel model(0.01);
+  RelationshipScorer scorer(model, study.altFreqs);
+  scorer.setPair(study.individuals[0], study.individuals[1]);
+  // The pool is individuals 0 .. 39; 40 .. 59 are outside it.
+  const std::vector<LinearGenotype> pool(study.individuals.begin(), study.individuals.begin() + 40);
+  KESTO::WorkerPool callerOnly(1);
+  for (int maxValues : {SiteValueCodes::MAX_VALUES, 4}) {
+    SiteValueCodes codes(pool, numSites, callerOnly, maxValues);
+    std::vector<std::vector<SiteValueCodes::Code>> outsideCodes;
+    std::vector<SharedRelationshipScorer::OutsideCandidate> outside;
+    int shared = 0, alone = 0;
+    for (int i = 40; i < 60; ++i) {
+      std::vector<SiteValueCodes::Code> siteCodes(numSites, SharedRelationshipScorer::NOT_AMONG_THEM);
+      const LinearGenotype& individual = study.individuals[i];
+      for (int j = 0; j < numSites; ++j) {
+        if (!codes.isCoded(j) || (i + j) % 5 == 0) continue;  // some codes withheld
+        if (individual.isMissing(j)) siteCodes[j] = SiteValueCodes::MISSING;
+        for (int v = 1; v < codes.getNumValues(j); ++v)
+          if (std::memcmp(codes.getValue(j, static_cast<SiteValueCodes::Code>(v)), individual.site(j),
+                          3 * sizeof(float)) == 0)
+            siteCodes[j] = static_cast<SiteValueCodes::Code>(v);
+      }
+      for (SiteValueCodes::Code code : siteCodes) {
+        shared += code != SharedRelationshipScorer::NOT_AMONG_THEM;
+        alone += code == SharedRelationshipScorer::NOT_AMONG_THEM;
+      }
+      outsideCodes.push_back(siteCodes);
+    }
+    for (int i = 40; i < 60; ++i) outside.push_back({&study.individuals[i], outsideCodes[i - 40].data()});
+    ASSERT_GT(shared, 0);
+    ASSERT_GT(alone, 0);
+    std::vector<int> candidates;
+    for (int i = 2; i < 40; ++i) candidates.push_back(i);
+    std::vector<RelationshipScore> scores(candidates.size()), outsideScores(outside.size());
+    SharedRelationshipScorer sharedScorer(codes, pool);
+    sharedScorer.scoreCandidates(scorer, candidates, scores.data(), outside, outsideScores.data());
+    for (int i = 2; i < 60; ++i) {
+      const RelationshipScore& got = i < 40 ? scores[i - 2] : outsideScores[i - 40];
+      RelationshipScore direct;
+      scorer.score(study.individuals[i], direct);
+      EXPECT_EQ(direct.sites, got.sites) << i;
+      for (int r = 0; r < NUM_RELATIONSHIPS; ++r) EXPECT_TRUE(sameBits(direct.lod[r], got.lod[r])) << i << " " << r;
+      EXPECT_TRUE(sameBits(direct.key, got.key)) << i;
+    }
+  }
+}
+
 TEST(SharedRelationshipScorer, APairWithoutCandidatesIsNoWork) {
   PaletteStudy study(4, 50, 3);
   RelationshipModel model(0.01);
