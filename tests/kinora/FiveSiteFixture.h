@@ -21,6 +21,13 @@ const std::vector<Sample> CANDIDATES = {
     {"F4", {{450, 450, 100}, {300, 300, 400}, {10, 90, 900}, {Z, 0, 0}, {600, 350, 50}}},
 };
 
+/** The mother, the child and the four candidates, in that order. */
+inline std::vector<Sample> everyoneOfFiveSites() {
+  std::vector<Sample> samples{MOTHER, CHILD};
+  samples.insert(samples.end(), CANDIDATES.begin(), CANDIDATES.end());
+  return samples;
+}
+
 }  // namespace kinoratest
 
 #endif

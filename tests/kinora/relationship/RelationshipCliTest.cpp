@@ -187,12 +187,6 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   EXPECT_NE(missing.err.find("Can't open file: "), std::string::npos) << missing.err;
 }
 
-std::vector<Sample> everyoneOfFiveSites() {
-  std::vector<Sample> members{MOTHER, CHILD};
-  members.insert(members.end(), CANDIDATES.begin(), CANDIDATES.end());
-  return members;
-}
-
 // -L read the pairs file twice: from a pipe, -f 1 -l 3 scored the wrong
 // records, and without a window it printed no result.
 TEST(KinoraRelationships, PairsFromAPipeGiveTheResultsOfTheFile) {

@@ -17,13 +17,6 @@ using namespace kinoratest;
 
 namespace {
 
-std::vector<Sample> everyone() {
-  std::vector<Sample> samples = CANDIDATES;
-  samples.insert(samples.begin(), CHILD);
-  samples.insert(samples.begin(), MOTHER);
-  return samples;
-}
-
 std::vector<std::string> withFiles(std::vector<std::string> options, const std::string& first,
                                    const std::string& second) {
   options.push_back(first);
@@ -36,8 +29,8 @@ TEST(HostileInput, FrequenciesOutsideZeroToOneAreScoredAsMissingAfWithOneWarning
   const Sites unusable = {{"nan", "0.5", "1.5", "-inf", "-0.2"}};
   const Sites missing = {{"1", "0.5", "1", "1", "1"}};
   std::string pairs = writeFile("freq-pairs.txt", pairText(MOTHER, CHILD));
-  std::string bad = writeFile("freq-bad.txt", populationText(unusable, everyone()));
-  std::string good = writeFile("freq-missing.txt", populationText(missing, everyone()));
+  std::string bad = writeFile("freq-bad.txt", populationText(unusable, everyoneOfFiveSites()));
+  std::string good = writeFile("freq-missing.txt", populationText(missing, everyoneOfFiveSites()));
   std::string children = writeFile("freq-children.txt", individualLine(CHILD));
   for (std::vector<std::string> options : {std::vector<std::string>{}, {"-b"}}) {
     const std::string& first = options.empty() ? pairs : children;
@@ -55,7 +48,7 @@ TEST(HostileInput, FrequenciesOutsideZeroToOneAreScoredAsMissingAfWithOneWarning
 
 // -w population.txt left "8122 32" in the population.
 TEST(HostileInput, SampleSizeFileThatIsAnInputIsRefusedAndTheInputKept) {
-  std::string population = writeFile("w-pop.txt", populationText(FIVE_SITES, everyone()));
+  std::string population = writeFile("w-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
   std::string pairs = writeFile("w-pairs.txt", pairText(MOTHER, CHILD));
   std::string list = writeFile("w-list.txt", "M F1\nM F2\n");
   std::string linked = scratchPath("w-link.txt");
@@ -125,7 +118,7 @@ TEST(HostileInput, PopulationsTooLargeForBothParentsOrSimilarityAreRefusedFromTh
 
 // A record whose mother is its child was scored (and -L even called a father).
 TEST(HostileInput, ChildThatIsItsOwnMotherGetsNaAndAWarningNamingTheRecord) {
-  std::string population = writeFile("own-pop.txt", populationText(FIVE_SITES, everyone()));
+  std::string population = writeFile("own-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
   std::string twoPairs = writeFile("own-two.txt", pairText(MOTHER, CHILD) + pairText(MOTHER, CHILD));
   std::string withOwnMother =
       writeFile("own-three.txt", pairText(MOTHER, CHILD) + pairText(CHILD, CHILD) + pairText(MOTHER, CHILD));
@@ -151,7 +144,7 @@ TEST(HostileInput, ChildThatIsItsOwnMotherGetsNaAndAWarningNamingTheRecord) {
 // The lines of the pairs and children files had no bound, and a syntax error
 // quoted a whole 100 MB line.
 TEST(HostileInput, PairsAndChildrenFileLinesAreBoundedAndMessagesQuoteAPrefix) {
-  std::string population = writeFile("long-pop.txt", populationText(FIVE_SITES, everyone()));
+  std::string population = writeFile("long-pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
   const std::string longLine(KinReader::maxIndividualLineLength(5) + 1, 'x');
   std::string longField = "individual M\t";
   for (int i = 0; i < 1000; ++i) longField += "1,";

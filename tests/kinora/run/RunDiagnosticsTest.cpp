@@ -18,17 +18,10 @@ using namespace kinoratest;
 
 namespace {
 
-std::vector<Sample> everyone() {
-  std::vector<Sample> samples = CANDIDATES;
-  samples.insert(samples.begin(), CHILD);
-  samples.insert(samples.begin(), MOTHER);
-  return samples;
-}
-
 class KinoraDiagnostics : public testing::Test {
 protected:
   void SetUp() override {
-    populationFile = writeFile("pop.txt", populationText(FIVE_SITES, everyone()));
+    populationFile = writeFile("pop.txt", populationText(FIVE_SITES, everyoneOfFiveSites()));
     pairsFile = writeFile("pairs.txt", pairText(MOTHER, CHILD));
     plain = runKinora({pairsFile, populationFile});
     ASSERT_EQ(0, plain.status) << plain.err;
