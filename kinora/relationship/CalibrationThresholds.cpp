@@ -26,12 +26,3 @@ double CalibrationThresholds::threshold(double precision) const {
     if (rightAtOrAbove[g] >= precision * atOrAbove[g]) found = values[g];
   return found;
 }
-
-double CalibrationThresholds::confidence(double stat) const {
-  if (std::isnan(stat) || values.empty()) return std::nan("");
-  // The last group whose value is still >= stat; the top group above them all.
-  size_t g =
-      std::upper_bound(values.begin(), values.end(), stat, [](double x, double v) { return x > v; }) - values.begin();
-  size_t group = g == 0 ? 0 : g - 1;
-  return static_cast<double>(rightAtOrAbove[group]) / atOrAbove[group];
-}

@@ -4,9 +4,9 @@
 #include <vector>
 
 /**
- * The confidence of a statistic, learnt from simulated assignments:
- * confidence(T) is the share of the assignments with statistic >= T that
- * name the true father.
+ * The cumulative precision of simulated assignments: precision(T) is the
+ * share of the assignments with statistic >= T that name the true father.
+ * The strict threshold is read from it.
  */
 class CalibrationThresholds {
 public:
@@ -22,15 +22,9 @@ public:
 
   /**
    * @return the smallest statistic above 0 among the simulated ones at which
-   *         the confidence is at least precision; NaN when there is none
+   *         precision(T) is at least precision; NaN when there is none
    */
   double threshold(double precision) const;
-
-  /**
-   * @return confidence(stat); above the largest simulated statistic, the
-   *         confidence there. NaN for a NaN statistic or without assignments.
-   */
-  double confidence(double stat) const;
 
 private:
   // Distinct statistics in descending order, with the assignments at or

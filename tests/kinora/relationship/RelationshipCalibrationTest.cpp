@@ -32,11 +32,6 @@ TEST(CalibrationThresholds, ThresholdIsTheSmallestPositiveStatisticReachingThePr
   EXPECT_EQ(thresholds.threshold(0.95), 7.0);
   EXPECT_EQ(thresholds.threshold(0.8), 2.0);
   EXPECT_EQ(thresholds.threshold(0.5), 1.0);  // never at or below 0
-  EXPECT_DOUBLE_EQ(thresholds.confidence(5.5), 4.0 / 5.0);
-  EXPECT_DOUBLE_EQ(thresholds.confidence(5.0), 5.0 / 6.0);
-  EXPECT_DOUBLE_EQ(thresholds.confidence(100.0), 1.0);  // above every simulated one
-  EXPECT_DOUBLE_EQ(thresholds.confidence(-100.0), 8.0 / 10.0);
-  EXPECT_TRUE(std::isnan(thresholds.confidence(std::nan(""))));
 }
 
 TEST(CalibrationThresholds, NoThresholdWhenThePrecisionIsNeverReached) {
@@ -44,7 +39,6 @@ TEST(CalibrationThresholds, NoThresholdWhenThePrecisionIsNeverReached) {
   EXPECT_TRUE(std::isnan(wrong.threshold(0.8)));
   CalibrationThresholds empty({});
   EXPECT_TRUE(std::isnan(empty.threshold(0.8)));
-  EXPECT_TRUE(std::isnan(empty.confidence(1.0)));
 }
 
 TEST(LinkedTransmission, SwitchChanceFollowsDistanceAndRestartsOnEachChromosome) {
@@ -161,14 +155,13 @@ protected:
     for (const std::vector<int>& d : depths) donors.push_back(d.data());
   }
   std::vector<RelativeCounts> noRelatives;
-  CalibrationThresholds run(unsigned long seed) {
+  std::vector<PseudoPairOutcome> simulate(unsigned long seed) {
     CalibrationSettings settings;
     settings.pseudoPairs = 60;
     settings.seed = seed;
     RelationshipModel model(0.01);
     KESTO::WorkerPool workers(1);
-    return thresholdsOf(
-        RelationshipCalibration(model, freqs, positions, donors, 6, noRelatives, settings).run(workers));
+    return RelationshipCalibration(model, freqs, positions, donors, 6, noRelatives, settings).run(workers);
   }
 };
 
@@ -181,16 +174,22 @@ void expectSameThresholds(const CalibrationThresholds& a, const CalibrationThres
   }
 }
 
-TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
-  CalibrationThresholds first = run(5), again = run(5), other = run(6);
-  EXPECT_EQ(first.getNumAssignments(), 60);
-  expectSameThresholds(first, again, {0.95, 0.8, 0.5});
-  bool differs = false;
-  for (double stat = -20; stat < 40; stat += 0.5) {
-    EXPECT_EQ(first.confidence(stat), again.confidence(stat));
-    differs = differs || first.confidence(stat) != other.confidence(stat);
+/** @return whether the two runs gave every pseudo-pair the same statistic (NaN alike) and the same outcome. */
+bool sameOutcomes(const std::vector<PseudoPairOutcome>& a, const std::vector<PseudoPairOutcome>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    bool sameStat = a[k].stat == b[k].stat || (std::isnan(a[k].stat) && std::isnan(b[k].stat));
+    if (!sameStat || a[k].right != b[k].right) return false;
   }
-  EXPECT_TRUE(differs);
+  return true;
+}
+
+TEST_F(SmallCalibration, SameSeedGivesTheSameThresholds) {
+  std::vector<PseudoPairOutcome> first = simulate(5), again = simulate(5), other = simulate(6);
+  EXPECT_EQ(thresholdsOf(first).getNumAssignments(), 60);
+  expectSameThresholds(thresholdsOf(first), thresholdsOf(again), {0.95, 0.8, 0.5});
+  EXPECT_TRUE(sameOutcomes(first, again));
+  EXPECT_FALSE(sameOutcomes(first, other));
 }
 
 // A pseudo-pair plants as many relatives as the real pair it draws shows,
@@ -253,11 +252,12 @@ TEST_F(SmallCalibration, ThresholdsDoNotMoveWithTheNumberOfThreads) {
   RelationshipModel model(0.01);
   RelationshipCalibration calibration(model, freqs, positions, donors, 6, noRelatives, settings);
   KESTO::WorkerPool one(1), three(3);
-  CalibrationThresholds single = thresholdsOf(calibration.run(one)), threaded = thresholdsOf(calibration.run(three));
+  std::vector<PseudoPairOutcome> singleOutcomes = calibration.run(one), threadedOutcomes = calibration.run(three);
+  CalibrationThresholds single = thresholdsOf(singleOutcomes), threaded = thresholdsOf(threadedOutcomes);
   ASSERT_EQ(single.getNumAssignments(), 70);
   ASSERT_EQ(threaded.getNumAssignments(), 70);
   expectSameThresholds(single, threaded, {0.95, 0.8, 0.6});
-  for (double stat = -20; stat < 40; stat += 0.25) EXPECT_EQ(single.confidence(stat), threaded.confidence(stat));
+  EXPECT_TRUE(sameOutcomes(singleOutcomes, threadedOutcomes));
 }
 
 // Pseudo-pairs of 30 candidates share the pool's values. The figures below
@@ -283,10 +283,19 @@ TEST_F(SmallCalibration, SharedScoringKeepsTheDirectScoringsThresholds) {
   EXPECT_EQ(outcomes[7].stat, 5.0874845479123536);
   KESTO::WorkerPool one(1), two(2);
   for (KESTO::WorkerPool* pool : {&one, &two}) {
-    CalibrationThresholds thresholds = thresholdsOf(calibration.run(*pool));
+    std::vector<PseudoPairOutcome> run = calibration.run(*pool);
+    CalibrationThresholds thresholds = thresholdsOf(run);
     EXPECT_EQ(thresholds.threshold(0.95), 5.7038067193116877) << pool->size();
     EXPECT_EQ(thresholds.threshold(0.8), 3.8463760585126732) << pool->size();
-    EXPECT_EQ(thresholds.confidence(5.0), 0.84210526315789469) << pool->size();
+    // 16 of the 19 assignments at a statistic of 5 or above are right.
+    int atOrAbove = 0, rightAtOrAbove = 0;
+    for (const PseudoPairOutcome& outcome : run)
+      if (outcome.stat >= 5.0) {
+        ++atOrAbove;
+        rightAtOrAbove += outcome.right;
+      }
+    EXPECT_EQ(atOrAbove, 19) << pool->size();
+    EXPECT_EQ(rightAtOrAbove, 16) << pool->size();
   }
 }
 
