@@ -150,12 +150,7 @@ void ParentPairsMode::calibrate() {
                                      studyRelatives, options.calibration);
     ProgressLine line;
     CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
-    std::vector<PseudoPairOutcome> outcomes = simulation.run(context.workers(), &progress);
-    if (std::getenv("KINORA_DUMP"))
-      for (const PseudoPairOutcome& o : outcomes)
-        std::cerr << "OUT\t" << o.stat << '\t' << o.right << '\t' << o.fatherPresent << '\t' << o.fatherDeficit << '\t'
-                  << o.plantedSons << '\n';
-    calibration = CalibrationSummary(outcomes, candidateCount, studyStats);
+    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats);
   }
   if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
 }
