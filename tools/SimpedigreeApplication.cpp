@@ -119,7 +119,7 @@ std::string SimpedigreeApplication::usage() {
           "  -t, --truth FILE       truth table: mother, child, father, father_sampled\n"
           "                         (yes/no) [truth.tsv]\n"
           "  -p, --pairs FILE       also write the table of mother and child IDs that\n"
-          "                         makepairs reads [not written]\n"
+          "                         makepairs reads, sampled mothers only [not written]\n"
           "  -h, --help             print this text and exit\n"
           "\n"
           "Only sites that vary among the sampled individuals are written; INFO AF is the\n"
