@@ -38,7 +38,7 @@ if [ ! -s "$population" ] || [ ! -s "$childrenFile" ]; then
   "$build/tools/simpedigree" --sites "$sites" --mothers 70 --males 50 --generations 2 --linked 1 --chromosomes 10 \
     --gap $((1000000000 / sites)) --depth "$depth" --unsampled 0.2 --unsampled-mothers 0.1 --seed 7 \
     --vcf "$work/sim.vcf" --truth "$work/truth_${sites}_${depth}x.tsv" > /dev/null
-  "$build/genoprep/genoprep" "$work/sim.vcf" 0.01 "$population" . . . > /dev/null
+  (cd "$work" && "$build/genoprep/genoprep" sim.vcf 0.01 "$population" . . . > /dev/null)  # writes chrom.txt here
   rm -f "$work/sim.vcf"
   awk -v n="$children" '/^individual (child|grandchild)/ && taken++ < n' "$population" > "$childrenFile"
 fi
