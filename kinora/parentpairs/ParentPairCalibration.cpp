@@ -49,7 +49,7 @@ PseudoPairOutcome ParentPairCalibration::scoreFamily(const PseudoFamily& family,
   PairHypothesisScorer scorer(model, altFreqs);
   scorer.setChild(family.child);
   ParentPairSearch search(codes, candidates, pairs);
-  std::vector<RankedPair> ranked = search.best(scorer, -1, 2, callerOnly);
+  std::vector<RankedPair> ranked = search.best(scorer, {}, 2, callerOnly);
   PseudoPairOutcome outcome;
   outcome.stat = ParentPairSearch::statistic(ranked);
   outcome.right = family.bothPresent && !ranked.empty() && ranked[0].first == 0 && ranked[0].second == 1;

@@ -25,7 +25,8 @@ double ParentPairSearch::statistic(const std::vector<RankedPair>& ranked) {
   return std::min(best, best - ranked[1].score.key);
 }
 
-void ParentPairSearch::computeBounds(const PairHypothesisScorer& scorer, int excluded, KESTO::WorkerPool& pool) {
+void ParentPairSearch::computeBounds(const PairHypothesisScorer& scorer, const std::vector<char>& excluded,
+                                     KESTO::WorkerPool& pool) {
   const int numIndividuals = static_cast<int>(individuals.size());
   single.resize(numIndividuals);
   pool.forEach(numIndividuals, [&](int i) { single[i] = scorer.singleParentLod(individuals[i]); });
@@ -37,7 +38,7 @@ void ParentPairSearch::computeBounds(const PairHypothesisScorer& scorer, int exc
   for (int i = 0; i < numIndividuals; ++i) {
     for (long p = pairs.rowBegin(i); p < pairs.rowBegin(i + 1); ++p) {
       const int j = pairs.second(p);
-      if (i == excluded || j == excluded || sites[p] == 0) continue;
+      if (sites[p] == 0 || (!excluded.empty() && (excluded[i] || excluded[j]))) continue;
       // The full evaluation's single-parent LODs differ from these by rounding alone.
       const double largest = std::max(0.0, std::max(single[i], single[j]));
       const double slack = 1e-6 + 1e-9 * (std::fabs(lodParents[p]) + largest) + 1e-12 * sites[p];
@@ -60,8 +61,8 @@ RankedPair ParentPairSearch::scorePair(const PairHypothesisScorer& scorer, long 
   return pair;
 }
 
-std::vector<RankedPair> ParentPairSearch::best(const PairHypothesisScorer& scorer, int excluded, int keep,
-                                               KESTO::WorkerPool& pool) {
+std::vector<RankedPair> ParentPairSearch::best(const PairHypothesisScorer& scorer, const std::vector<char>& excluded,
+                                               int keep, KESTO::WorkerPool& pool) {
   computeBounds(scorer, excluded, pool);
   std::vector<RankedPair> ranked;
   evaluated = 0;

@@ -34,11 +34,12 @@ public:
 
   /**
    * @param scorer    set to the child
-   * @param excluded  an individual that is no candidate (the child itself), or -1
+   * @param excluded  per individual, whether it is no candidate (the child itself); empty: none is excluded
    * @param keep      how many of the best pairs to return
    * @return the best pairs with at least one site, best first; equal keys in pair order
    */
-  std::vector<RankedPair> best(const PairHypothesisScorer& scorer, int excluded, int keep, KESTO::WorkerPool& pool);
+  std::vector<RankedPair> best(const PairHypothesisScorer& scorer, const std::vector<char>& excluded, int keep,
+                               KESTO::WorkerPool& pool);
 
   /** Per candidate pair, the sites it used in the last search. */
   const std::vector<int>& pairSites() const { return sites; }
@@ -49,7 +50,7 @@ public:
   static double statistic(const std::vector<RankedPair>& ranked);
 
 private:
-  void computeBounds(const PairHypothesisScorer& scorer, int excluded, KESTO::WorkerPool& pool);
+  void computeBounds(const PairHypothesisScorer& scorer, const std::vector<char>& excluded, KESTO::WorkerPool& pool);
   RankedPair scorePair(const PairHypothesisScorer& scorer, long number) const;
 
   const std::vector<LinearGenotype>& individuals;

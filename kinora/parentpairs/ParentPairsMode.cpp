@@ -46,6 +46,7 @@ void ParentPairsMode::prepare() {
   for (int i = 0; i < pairs->numIndividuals(); ++i)
     for (long p = pairs->rowBegin(i); p < pairs->rowBegin(i + 1); ++p) inSomePair[i] = inSomePair[pairs->second(p)] = 1;
   pairwise.resize(study.members.size());
+  isChild.resize(study.members.size());
 }
 
 void ParentPairsMode::scoreChildren() {
@@ -74,18 +75,20 @@ void ParentPairsMode::scoreChildren() {
 
 ScoredChild ParentPairsMode::scoreChild(const Individual& child, bool inWindow) {
   const LinearGenotype childLoci = LinearGenotype::fromLinear(child.getGenotype());
-  const int childIndex = context.lookupID(child.getID());
+  // Every record with the child's ID is the child, not a candidate.
+  Population& population = context.getPopulation();
+  for (int i = 0; i < population.size(); ++i) isChild[i] = population[i]->getID() == child.getID();
   scorer->setChild(childLoci);
   const RunOptions& options = context.getOptions();
   const int kept = std::max(2, options.emitPosteriors ? options.numContenders : 0);
   ScoredChild scored;
   scored.childID = child.getID();
-  scored.top = search->best(*scorer, childIndex, kept, context.workers());
+  scored.top = search->best(*scorer, isChild, kept, context.workers());
   if (inWindow) {
     const std::vector<int>& sites = search->pairSites();
     for (int i = 0; i < pairs->numIndividuals(); ++i)
       for (long p = pairs->rowBegin(i); p < pairs->rowBegin(i + 1); ++p)
-        if (i != childIndex && pairs->second(p) != childIndex) context.getSampleSizes().add(sites[p]);
+        if (!isChild[i] && !isChild[pairs->second(p)]) context.getSampleSizes().add(sites[p]);
   }
   scored.stat = ParentPairSearch::statistic(scored.top);
   scored.deficit = std::nan("");
@@ -94,15 +97,15 @@ ScoredChild ParentPairsMode::scoreChild(const Individual& child, bool inWindow) 
     const RankedPair& best = scored.top[0];
     scored.deficit = scorer->windowDeficit(study.members[best.first], study.members[best.second], *windows);
   }
-  readRelatives(childLoci, childIndex, scored);
+  readRelatives(childLoci, scored);
   studyStats.push_back(scored.stat);
   return scored;
 }
 
-void ParentPairsMode::readRelatives(const LinearGenotype& child, int childIndex, ScoredChild& scored) {
+void ParentPairsMode::readRelatives(const LinearGenotype& child, ScoredChild& scored) {
   const int numMembers = static_cast<int>(study.members.size());
   context.workers().forEach(numMembers, [&](int i) {
-    if (inSomePair[i] && i != childIndex) pairwiseScorer->score(study.members[i], child, pairwise[i]);
+    if (inSomePair[i] && !isChild[i]) pairwiseScorer->score(study.members[i], child, pairwise[i]);
   });
   const int bestFirst = scored.top.empty() ? -1 : scored.top[0].first;
   const int bestSecond = scored.top.empty() ? -1 : scored.top[0].second;
@@ -113,7 +116,7 @@ void ParentPairsMode::readRelatives(const LinearGenotype& child, int childIndex,
   FamilyCounts counts;
   int candidates = 0;
   for (int i = 0; i < numMembers; ++i) {
-    if (!inSomePair[i] || i == childIndex) continue;
+    if (!inSomePair[i] || isChild[i]) continue;
     ++candidates;
     if (i == bestFirst || i == bestSecond) continue;
     const ParentChildScore& score = pairwise[i];

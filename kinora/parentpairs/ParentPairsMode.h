@@ -52,7 +52,7 @@ private:
   void scoreChildren();
   ScoredChild scoreChild(const Individual& child, bool inWindow);
   /** The child's relatives among the candidates other than the best pair, and the pair's single-parent keys. */
-  void readRelatives(const LinearGenotype& child, int childIndex, ScoredChild& scored);
+  void readRelatives(const LinearGenotype& child, ScoredChild& scored);
   void calibrate();
   void writeHeader(std::ostream& out) const;
   void writeResultLine(const ScoredChild& child, std::ostream& out) const;
@@ -71,6 +71,7 @@ private:
   std::unique_ptr<ParentChildScorer> pairwiseScorer;
   std::vector<char> inSomePair;  ///< per individual: a member of some candidate pair
   std::vector<ParentChildScore> pairwise;
+  std::vector<char> isChild;                 ///< per individual: it has the current child's ID
   std::vector<ScoredChild> scoredChildren;   ///< the children of the -f/-l window
   std::vector<FamilyCounts> studyRelatives;  ///< of every child scored, for the calibration
   std::vector<double> studyStats;

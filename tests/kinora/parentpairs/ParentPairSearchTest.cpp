@@ -87,7 +87,12 @@ TEST(ParentPairSearchTest, FindsThePairsThatScoringEveryPairRanksFirst) {
     std::sort(all.begin(), all.end(), [](const RankedPair& x, const RankedPair& y) {
       return x.score.key != y.score.key ? x.score.key > y.score.key : x.number < y.number;
     });
-    std::vector<RankedPair> found = search.best(fixture.scorer, setting.excluded, setting.keep, pool);
+    std::vector<char> excluded;
+    if (setting.excluded >= 0) {
+      excluded.assign(fixture.candidates.size(), 0);
+      excluded[setting.excluded] = 1;
+    }
+    std::vector<RankedPair> found = search.best(fixture.scorer, excluded, setting.keep, pool);
     ASSERT_EQ(found.size(), static_cast<size_t>(setting.keep));
     for (int r = 0; r < setting.keep; ++r) {
       EXPECT_EQ(found[r].number, all[r].number) << "rank " << r;
