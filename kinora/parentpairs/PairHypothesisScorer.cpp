@@ -32,6 +32,11 @@ double ScaledProduct::log() const { return std::log(mantissa) + static_cast<doub
 PairHypothesisScorer::PairHypothesisScorer(const ParentPairModel& model, const std::vector<double>& altFreqs)
     : model(model), altFreqs(altFreqs), batch(RelationshipScorer::logBatch(model.getMistypingRate(), altFreqs)) {}
 
+double PairHypothesisScorer::singleParentRatio(const double* matrices, const float candidate[3]) {
+  return ParentPairModel::pairSum(matrices + 9 * PAIR_FIRST, candidate, ONES) /
+         ParentPairModel::pairSum(matrices + 9 * PAIR_U, candidate, ONES);
+}
+
 const float* PairHypothesisScorer::locusOrOnes(const LinearGenotype& individual, int site) {
   return individual.isMissing(site) ? ONES : individual.site(site);
 }
@@ -79,9 +84,7 @@ double PairHypothesisScorer::singleParentLod(const LinearGenotype& candidate) co
     const int j = sites[k];
     if (k > 0 && k % batch == 0) product.normalise();
     if (candidate.isMissing(j)) continue;
-    const double* m = matrices(k);
-    product.mantissa *= ParentPairModel::pairSum(m + 9 * PAIR_FIRST, candidate.site(j), ONES) /
-                        ParentPairModel::pairSum(m + 9 * PAIR_U, candidate.site(j), ONES);
+    product.mantissa *= singleParentRatio(matrices(k), candidate.site(j));
   }
   return product.log();
 }

@@ -68,6 +68,9 @@ public:
            ParentPairModel::pairSum(matrices + 9 * PAIR_U, first, second);
   }
 
+  /** The ratio u_P1 / u_U of one site's matrices when the second member has no data. */
+  static double singleParentRatio(const double* matrices, const float candidate[3]);
+
   /** A missing locus read as data: (1, 1, 1). */
   static const float* locusOrOnes(const LinearGenotype& individual, int site);
 

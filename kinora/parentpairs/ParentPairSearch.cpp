@@ -29,10 +29,9 @@ void ParentPairSearch::computeBounds(const PairHypothesisScorer& scorer, const s
                                      KESTO::WorkerPool& pool) {
   const int numIndividuals = static_cast<int>(individuals.size());
   single.resize(numIndividuals);
-  pool.forEach(numIndividuals, [&](int i) { single[i] = scorer.singleParentLod(individuals[i]); });
   lodParents.resize(pairs.size());
   sites.resize(pairs.size());
-  scan.scan(scorer, lodParents.data(), sites.data(), pool);
+  scan.scan(scorer, lodParents.data(), sites.data(), single.data(), pool);
   bounds.resize(pairs.size());
   order.clear();
   for (int i = 0; i < numIndividuals; ++i) {

@@ -32,9 +32,11 @@ void ParentsLodScan::shareRows(int numShares) {
   if (rowShares.back() != numRows) rowShares.push_back(numRows);
 }
 
-void ParentsLodScan::scan(const PairHypothesisScorer& scorer, double* lodParents, int* sites, KESTO::WorkerPool& pool) {
+void ParentsLodScan::scan(const PairHypothesisScorer& scorer, double* lodParents, int* sites, double* singles,
+                          KESTO::WorkerPool& pool) {
   if (scorer.getNumSites() != codes.getNumSites()) INTERNAL_ERROR("ParentsLodScan");
   products.assign(pairs.size(), ScaledProduct());
+  singleProducts.assign(individuals.size(), ScaledProduct());
   std::fill(sites, sites + pairs.size(), 0);
   shareRows(pool.size());
   const int numShares = static_cast<int>(rowShares.size()) - 1;
@@ -46,8 +48,10 @@ void ParentsLodScan::scan(const PairHypothesisScorer& scorer, double* lodParents
     fillTables(scorer, first, end);
     pool.forEach(numShares,
                  [&](int share) { multiplyRows(scorer, rowShares[share], rowShares[share + 1], first, end, sites); });
+    multiplySingles(scorer, first, end);
   }
   for (long p = 0; p < pairs.size(); ++p) lodParents[p] = products[p].log();
+  for (size_t i = 0; i < individuals.size(); ++i) singles[i] = singleProducts[i].log();
 }
 
 void ParentsLodScan::fillTables(const PairHypothesisScorer& scorer, int first, int end) {
@@ -61,6 +65,7 @@ void ParentsLodScan::fillTables(const PairHypothesisScorer& scorer, int first, i
     size += static_cast<long>(numValues) * numValues;
   }
   tables.resize(size);
+  singleTables.resize(static_cast<size_t>(end - first) * MAX_TABLE_VALUES);
   const float ones[3] = {1.0f, 1.0f, 1.0f};
   for (int k = first; k < end; ++k) {
     if (tableStart[k - first] < 0) continue;
@@ -68,9 +73,11 @@ void ParentsLodScan::fillTables(const PairHypothesisScorer& scorer, int first, i
     const int numValues = codes.getNumValues(j);
     double* table = &tables[tableStart[k - first]];
     const double* m = scorer.matrices(k);
+    double* single = &singleTables[static_cast<size_t>(k - first) * MAX_TABLE_VALUES];
     for (int a = 0; a < numValues; ++a) {
       const float* firstValue =
           a == SiteValueCodes::MISSING ? ones : codes.getValue(j, static_cast<SiteValueCodes::Code>(a));
+      single[a] = a == SiteValueCodes::MISSING ? 1.0 : PairHypothesisScorer::singleParentRatio(m, firstValue);
       for (int b = 0; b < numValues; ++b) {
         const float* secondValue =
             b == SiteValueCodes::MISSING ? ones : codes.getValue(j, static_cast<SiteValueCodes::Code>(b));
@@ -126,5 +133,25 @@ void ParentsLodScan::multiplyDirectSite(const PairHypothesisScorer& scorer, int 
     products[p].mantissa *= PairHypothesisScorer::parentsRatio(m, PairHypothesisScorer::locusOrOnes(first, j),
                                                                PairHypothesisScorer::locusOrOnes(second, j));
     ++sites[p];
+  }
+}
+
+void ParentsLodScan::multiplySingles(const PairHypothesisScorer& scorer, int first, int end) {
+  const int batch = scorer.getBatch();
+  for (int k = first; k < end; ++k) {
+    if (k > 0 && k % batch == 0)
+      for (ScaledProduct& product : singleProducts) product.normalise();
+    const int j = scorer.informativeSites()[k];
+    const SiteValueCodes::Code* siteCodes = codes.getSiteCodes(j);
+    const double* single = &singleTables[static_cast<size_t>(k - first) * MAX_TABLE_VALUES];
+    const bool table = tableStart[k - first] >= 0;
+    for (size_t i = 0; i < individuals.size(); ++i) {
+      if (table) {
+        singleProducts[i].mantissa *= single[siteCodes[i]];
+      } else if (!individuals[i].isMissing(j)) {
+        singleProducts[i].mantissa *=
+            PairHypothesisScorer::singleParentRatio(scorer.matrices(k), individuals[i].site(j));
+      }
+    }
   }
 }

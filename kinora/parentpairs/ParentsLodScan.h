@@ -31,8 +31,10 @@ public:
    * @param scorer      set to the child
    * @param lodParents  set to each pair's LOD_parents
    * @param sites       set to each pair's number of sites used
+   * @param singles     set to each individual's PairHypothesisScorer::singleParentLod
    */
-  void scan(const PairHypothesisScorer& scorer, double* lodParents, int* sites, KESTO::WorkerPool& pool);
+  void scan(const PairHypothesisScorer& scorer, double* lodParents, int* sites, double* singles,
+            KESTO::WorkerPool& pool);
 
 private:
   void shareRows(int numShares);
@@ -40,14 +42,18 @@ private:
   void multiplyRows(const PairHypothesisScorer& scorer, int firstRow, int endRow, int first, int end, int* sites);
   void multiplyTableSite(int site, const double* table, int numValues, int row, int* sites);
   void multiplyDirectSite(const PairHypothesisScorer& scorer, int k, int row, int* sites);
+  void multiplySingles(const PairHypothesisScorer& scorer, int first, int end);
 
   const SiteValueCodes& codes;
   const std::vector<LinearGenotype>& individuals;
   const CandidatePairs& pairs;
   std::vector<ScaledProduct> products;
-  std::vector<int> rowShares;    ///< first row of each share of the pairs, then the end
+  std::vector<ScaledProduct> singleProducts;  ///< per individual, as the single parent
+  std::vector<int> rowShares;                 ///< first row of each share of the pairs, then the end
   std::vector<long> tableStart;  ///< per informative site of the block: where its table starts, -1 when direct
   std::vector<double> tables;
+  std::vector<double>
+      singleTables;  ///< per informative site of the block with a table: each code's single-parent ratio
 };
 
 #endif

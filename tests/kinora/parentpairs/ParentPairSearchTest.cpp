@@ -1,4 +1,5 @@
-// The shared-value scan of LOD_parents against the pair-by-pair scorer (bit
+// The shared-value scan of LOD_parents and of the single-parent LODs against
+// the pair-by-pair scorer (bit
 // for bit, whatever the threads and however many values a site holds), and
 // the bounded search against scoring and ranking every pair.
 
@@ -52,7 +53,10 @@ TEST(ParentsLodScanTest, EqualsThePairByPairScorerBitForBit) {
     ParentsLodScan scan(codes, fixture.candidates, fixture.pairs);
     std::vector<double> lods(fixture.pairs.size());
     std::vector<int> sites(fixture.pairs.size());
-    scan.scan(fixture.scorer, lods.data(), sites.data(), pool);
+    std::vector<double> singles(fixture.candidates.size());
+    scan.scan(fixture.scorer, lods.data(), sites.data(), singles.data(), pool);
+    for (size_t i = 0; i < fixture.candidates.size(); ++i)
+      ASSERT_TRUE(sameBits(singles[i], fixture.scorer.singleParentLod(fixture.candidates[i]))) << "individual " << i;
     for (long p = 0; p < fixture.pairs.size(); ++p) {
       PairHypothesisScore score;
       fixture.scorer.score(fixture.candidates[fixture.pairs.first(p)], fixture.candidates[fixture.pairs.second(p)],
