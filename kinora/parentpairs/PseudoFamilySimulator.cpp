@@ -17,9 +17,11 @@ void PseudoFamilySimulator::simulate(double pairSampled, const FamilyCounts& stu
   reads.observe(child, rng, out.child);
 
   size_t planted = 0;
-  auto plant = [&](const Haplotypes& relative) {
+  out.roles.clear();
+  auto plant = [&](const Haplotypes& relative, char role) {
     if (planted == out.relatives.size()) out.relatives.emplace_back();
     reads.observe(relative, rng, out.relatives[planted], nullptr);
+    out.roles += role;
     ++planted;
   };
   auto room = [&]() { return static_cast<int>(planted) < maxRelatives; };
@@ -29,25 +31,25 @@ void PseudoFamilySimulator::simulate(double pairSampled, const FamilyCounts& stu
   const double parentSampled = std::sqrt(pairSampled);
   const bool motherPresent = rng.uniform() < parentSampled;
   const bool fatherPresent = rng.uniform() < parentSampled;
-  if (motherPresent && room()) plant(mother);
-  if (fatherPresent && room()) plant(father);
+  if (motherPresent && room()) plant(mother, 'M');
+  if (fatherPresent && room()) plant(father, 'F');
   out.parentsPresent = static_cast<int>(planted);
   out.bothPresent = planted == 2;
   for (int sib = 0; sib < std::min(study.secondDegree, MAX_HALF_SIBS) && room(); ++sib) {
     transmission.drawOffspringOfFounder(sib % 2 == 0 ? father : mother, altFreqs, rng, individual);
-    plant(individual);
+    plant(individual, 'H');
   }
   for (int sib = atLeastOneByChance(study.fullSibs, MAX_FULL_SIBS, FULL_SIB_CHANCE); sib > 0 && room(); --sib) {
     transmission.drawOffspring(mother, father, rng, individual);
-    plant(individual);
+    plant(individual, 'S');
   }
   for (int offspring = atLeastOneByChance(study.offspring, MAX_OFFSPRING, OFFSPRING_CHANCE); offspring > 0 && room();
        --offspring) {
     transmission.drawOffspringOfFounder(child, altFreqs, rng, individual);
-    plant(individual);
+    plant(individual, 'O');
   }
   for (const Haplotypes& grandparent : grandparents)
-    if (rng.uniform() < GRANDPARENT_CHANCE && room()) plant(grandparent);
+    if (rng.uniform() < GRANDPARENT_CHANCE && room()) plant(grandparent, 'G');
   out.relatives.resize(planted);
   out.planted = static_cast<int>(planted) - out.parentsPresent;
 }

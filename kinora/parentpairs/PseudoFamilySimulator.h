@@ -1,6 +1,7 @@
 #ifndef KINORA_PSEUDOFAMILYSIMULATOR_H
 #define KINORA_PSEUDOFAMILYSIMULATOR_H
 
+#include <string>
 #include <vector>
 
 #include "kinora/parentpairs/FamilyCounts.h"
@@ -17,6 +18,8 @@ struct PseudoFamily {
   int parentsPresent = 0;  ///< how many of the first relatives are parents (0, 1 or 2)
   bool bothPresent = false;
   int planted = 0;  ///< relatives other than the parents
+  /** Per relative: 'M' mother, 'F' father, 'H' half-sib, 'S' full sib, 'O' offspring of the child, 'G' grandparent. */
+  std::string roles;
 };
 
 /**
