@@ -153,7 +153,8 @@ void ParentPairsMode::calibrate() {
                                      studyRelatives, options.calibration);
     ProgressLine line;
     CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
-    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats);
+    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats,
+                                     ParentPairCalibration::VETO_MARGIN);
   }
   if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
 }
@@ -186,8 +187,15 @@ void ParentPairsMode::writeResultLine(const ScoredChild& child, std::ostream& ou
       << NumberOrNA{score.lod[PAIR_PARENTS]} << '\t' << NumberOrNA{score.key} << '\t' << NumberOrNA{margin} << '\t'
       << pairHypothesisName(alternative) << '\t' << NumberOrNA{score.lod[PAIR_PARENTS] - score.lod[alternative]} << '\t'
       << score.sites << '\t' << NumberOrNA{child.deficit} << '\t' << NumberOrNA{calibration.pFather(child.stat)} << '\t'
-      << calibration.call(child.stat, child.deficit) << '\t' << NumberOrNA{child.firstKey} << '\t'
-      << NumberOrNA{child.secondKey} << std::endl;
+      << callOf(child) << '\t' << NumberOrNA{child.firstKey} << '\t' << NumberOrNA{child.secondKey} << std::endl;
+}
+
+const char* ParentPairsMode::callOf(const ScoredChild& child) const {
+  // A pair whose window check fails is not called at all: on simulated
+  // studies every such pair above the thresholds was a parent with a
+  // relative of the child.
+  if (child.deficit < calibration.veto) return "none";
+  return calibration.call(child.stat, child.deficit);
 }
 
 void ParentPairsMode::writePairLines(const ScoredChild& child, std::ostream& out) const {

@@ -26,7 +26,7 @@ CalibrationSummary::CalibrationSummary()
       sampledShare(std::nan("")) {}
 
 CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
-                                       const std::vector<double>& realStats)
+                                       const std::vector<double>& realStats, double vetoMargin)
     : CalibrationSummary() {
   this->candidateCount = candidateCount;
   std::vector<CalibrationThresholds::Outcome> assignments;
@@ -46,7 +46,7 @@ CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& out
   probability = IsotonicProbability(stats, right);
   double probable = probability.smallestPositiveReaching(stats, RELAXED_PROBABILITY);
   relaxed = std::isnan(strict) ? probable : std::isnan(probable) ? strict : std::min(strict, probable);
-  veto = VETO_MARGIN * lowQuantile(fatherDeficits, VETO_QUANTILE);
+  veto = vetoMargin * lowQuantile(fatherDeficits, VETO_QUANTILE);
   sampledShare = SampledShareEstimate(stats, fatherPresent).estimate(realStats);
 }
 

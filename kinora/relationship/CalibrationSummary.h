@@ -43,9 +43,12 @@ struct CalibrationSummary {
   IsotonicProbability probability;
 
   CalibrationSummary();
-  /** @param realStats the statistics of the real pairs the calibration was made for */
+  /**
+   * @param realStats  the statistics of the real pairs the calibration was made for
+   * @param vetoMargin the veto's multiple of the quantile
+   */
   CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
-                     const std::vector<double>& realStats);
+                     const std::vector<double>& realStats, double vetoMargin = VETO_MARGIN);
 
   /** @return p_father of a pair's statistic. */
   double pFather(double stat) const { return probability.probability(stat); }
