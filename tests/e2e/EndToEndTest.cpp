@@ -262,3 +262,72 @@ TEST_F(RelationshipStudy, OutputDoesNotDependOnTheThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// No parent is known: two generations with linked sites at 1x, a fifth of
+// the fathers and a tenth of the founder mothers left out; every child and
+// grandchild is in the children file and every pair of the population is a
+// candidate pair.
+class ParentPairsStudy : public SimulatedStudy {
+protected:
+  void SetUp() override {
+    simulate({"--sites",     "5000", "--mothers",           "30",  "--males", "6",      "--generations", "2",
+              "--linked",    "1",    "--chromosomes",       "10",  "--gap",   "200000", "--depth",       "1",
+              "--unsampled", "0.2",  "--unsampled-mothers", "0.1", "--seed",  "5"});
+    std::string children;
+    for (const std::string& line : split(dir.read("population.txt"), '\n'))
+      if (line.rfind("individual child", 0) == 0 || line.rfind("individual grandchild", 0) == 0)
+        children += line + "\n";
+    dir.write("children.txt", children);
+  }
+};
+
+struct ParentPairCall {
+  double stat;
+  double pParents;
+  std::string call;
+  bool truePair;
+  bool pairSampled;
+};
+
+TEST_F(ParentPairsStudy, StrictCallsRightUnsampledPairsUncalledAndProbabilityMonotone) {
+  // truth.tsv: mother child father father_sampled mother_sampled
+  std::map<std::string, std::vector<std::string>> truth;
+  for (const std::string& line : split(dir.read("truth.tsv"), '\n'))
+    if (!line.empty() && line[0] != '#') truth[split(line, '\t')[1]] = split(line, '\t');
+  std::vector<ParentPairCall> calls;
+  for (const std::string& line :
+       split(run({KINORA_PATH, "-b", "-L", "-C", "300", "-P", "0.72", "children.txt", "population.txt"}), '\n')) {
+    std::vector<std::string> fields = split(line, '\t');
+    if (fields.size() != 14 || fields[0][0] == '#' || fields[4] == "NA") continue;
+    const std::vector<std::string>& row = truth.at(fields[0]);
+    ParentPairCall call;
+    const double key = std::stod(fields[4]);
+    call.stat = fields[5] == "NA" ? key : std::min(key, std::stod(fields[5]));
+    call.pParents = std::stod(fields[10]);
+    call.call = fields[11];
+    call.truePair = (fields[1] == row[0] && fields[2] == row[2]) || (fields[2] == row[0] && fields[1] == row[2]);
+    call.pairSampled = row[3] == "yes" && (row.size() < 5 || row[4] == "yes");
+    calls.push_back(call);
+  }
+  ASSERT_EQ(calls.size(), truth.size());
+  int strict = 0, strictRight = 0, unsampled = 0, unsampledNone = 0;
+  for (const ParentPairCall& call : calls) {
+    strict += call.call == "strict";
+    strictRight += call.call == "strict" && call.truePair;
+    unsampled += !call.pairSampled;
+    unsampledNone += !call.pairSampled && call.call == "none";
+  }
+  std::cout << "-b -L: " << calls.size() << " children, " << strictRight << " of " << strict << " strict calls right, "
+            << unsampledNone << " of " << unsampled << " with an unsampled parent uncalled\n";
+  ASSERT_GE(strict, 20);
+  ASSERT_GE(unsampled, 5);
+  EXPECT_GE(strictRight, 0.95 * strict);
+  EXPECT_GE(unsampledNone, 0.85 * unsampled);
+  std::sort(calls.begin(), calls.end(),
+            [](const ParentPairCall& x, const ParentPairCall& y) { return x.stat < y.stat; });
+  for (size_t k = 1; k < calls.size(); ++k) EXPECT_LE(calls[k - 1].pParents, calls[k].pParents);
+}
+
+}  // namespace
