@@ -16,7 +16,7 @@ namespace {
 // The number after the tab changes whenever what is calibrated changes, so
 // that a file made by another version is refused rather than read wrongly.
 const char* const HEADER_START = "#kinora relationship calibration\t";
-const char* const HEADER = "#kinora relationship calibration\t2";
+const char* const HEADER = "#kinora relationship calibration\t3";
 const char* const NO_LIST = "none";
 
 /** @return value with the fewest digits (15 to 17) that read back to the same bits; NA for NaN. */
@@ -199,6 +199,7 @@ void CalibrationFile::write(const KESTO::String& fileName, const Identity& ident
   out << "strict\t" << number(summary.strict) << '\n';
   out << "relaxed\t" << number(summary.relaxed) << '\n';
   out << "veto\t" << number(summary.veto) << '\n';
+  out << "mother\t" << number(summary.motherThreshold) << '\n';
   out << "sons\t" << number(summary.meanPlantedSons) << '\n';
   out << "sampled-estimate\t" << number(summary.sampledShare) << '\n';
   for (const IsotonicProbability::Block& block : summary.probability.getBlocks())
@@ -230,6 +231,7 @@ CalibrationSummary CalibrationFile::read(const KESTO::String& fileName, const Id
   summary.strict = fields.real("strict");
   summary.relaxed = fields.real("relaxed");
   summary.veto = fields.real("veto");
+  summary.motherThreshold = fields.real("mother");
   summary.meanPlantedSons = fields.real("sons");
   summary.sampledShare = fields.real("sampled-estimate");
   summary.probability = IsotonicProbability(readBlocks(fields));

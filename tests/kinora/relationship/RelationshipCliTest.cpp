@@ -33,7 +33,8 @@ RunResult runRelationships(const std::vector<Sample>& population, const std::vec
 }
 
 const char* const COLUMNS =
-    "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall";
+    "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall\t"
+    "mother_key\tmother_call";
 
 TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   RunResult result = runRelationships(CANDIDATES, {"-p", "3", "-t", "1"});
@@ -54,7 +55,7 @@ TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   EXPECT_EQ(lines[1], COLUMNS);
 
   std::vector<std::string> fields = fieldsOf(lines[2]);
-  ASSERT_EQ(fields.size(), 12u);
+  ASSERT_EQ(fields.size(), 14u);
   EXPECT_EQ(fields[0], "M");
   EXPECT_EQ(fields[1], "C");
   for (int rank = 0; rank < 3; ++rank) {
@@ -76,6 +77,8 @@ TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   EXPECT_GT(pFather, 0.0);
   EXPECT_LT(pFather, 1.0);
   EXPECT_TRUE(fields[11] == "strict" || fields[11] == "relaxed" || fields[11] == "none");
+  EXPECT_NE(fields[12], "NA");  // the mother and the child share every site
+  EXPECT_TRUE(fields[13] == "ok" || fields[13] == "doubtful");
   EXPECT_EQ(lines[6], "");
   EXPECT_EQ(lines[7].rfind("#mean sample size: ", 0), 0u);
   // (5 + 5 + 4 + 4) sites over four candidates
@@ -94,12 +97,13 @@ TEST(KinoraRelationships, MissingValuesArePrintedAsNA) {
   EXPECT_EQ(lines[0],
             "#thresholds\tstrict\tNA\trelaxed\tNA\tveto\tNA\tpseudo-pairs\t40\tcandidates\t0\tsampled\t0.8\tmean_"
             "sons\tNA\testimated_sampled\tNA\tseed\t20231");
-  EXPECT_EQ(lines[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
+  // No calibration ran, so no mother is doubtful.
+  EXPECT_EQ(lines[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone\t-0.0933436\tok");
 
   RunResult single = runRelationships({CANDIDATES[0]}, {"-d", "7"});
   ASSERT_EQ(0, single.status) << single.err;
   std::vector<std::string> fields = fieldsOf(linesOf(single.out)[2]);
-  ASSERT_EQ(fields.size(), 12u);
+  ASSERT_EQ(fields.size(), 14u);
   EXPECT_EQ(fields[2], "F1");
   EXPECT_EQ(fields[5], "NA");  // no runner-up, no margin
   EXPECT_NE(fields[10], "NA");
@@ -108,7 +112,7 @@ TEST(KinoraRelationships, MissingValuesArePrintedAsNA) {
   Sample empty{"F0", {{Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}}};
   RunResult noData = runRelationships({empty}, {});
   ASSERT_EQ(0, noData.status) << noData.err;
-  EXPECT_EQ(linesOf(noData.out)[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
+  EXPECT_EQ(linesOf(noData.out)[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone\t-0.0933436\tok");
 }
 
 TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
@@ -228,7 +232,7 @@ TEST(KinoraRelationships, RecordsTheFatherModeWarnsAboutAreReportedBeforeTheCali
   EXPECT_EQ("kinora: pair record 1 names C as the mother of itself; the record gets NA\n", result.err);
   std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(6u, lines.size()) << result.out;
-  EXPECT_EQ("C\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone", lines[3]);
+  EXPECT_EQ("C\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone\tNA\tNA", lines[3]);
   EXPECT_EQ("2", fieldsOf(lines[0])[10]);  // the candidates of M only
 
   Sample shortChild = CHILD;
