@@ -141,8 +141,9 @@ TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
 }
 
 // A calibration written with -O and read back with -I gives the output of
-// calibrating in the same run, byte for byte; one made for other settings
-// or another population is refused, naming what differs.
+// calibrating in the same run, byte for byte, and is written again as it was;
+// one made for other settings, another population or by an older version
+// (without the mother threshold) is refused, naming what differs.
 TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   std::string file = scratchPath("calibration.txt");
   RunResult written = runRelationships(CANDIDATES, {"-p", "2", "-O", file});
@@ -151,6 +152,9 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   ASSERT_EQ(0, read.status) << read.err;
   EXPECT_EQ(read.out, written.out);
   EXPECT_EQ(runRelationships(CANDIDATES, {"-p", "2", "-I", file, "-t", "2"}).out, written.out);
+  std::string again = scratchPath("calibration-again.txt");
+  ASSERT_EQ(0, runRelationships(CANDIDATES, {"-I", file, "-O", again}).status);
+  EXPECT_EQ(readFile(again), readFile(file));
 
   struct Case {
     std::vector<Sample> population;
@@ -182,7 +186,7 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   RunResult foreign = runRelationships(CANDIDATES, {"-I", scratchPath("not-calibration.txt")});
   EXPECT_EQ(255, foreign.status);
   EXPECT_NE(foreign.err.find("is not a kinora calibration file"), std::string::npos) << foreign.err;
-  writeFile("old-calibration.txt", "#kinora relationship calibration\t1\nveto\t-8\n");
+  writeFile("old-calibration.txt", "#kinora relationship calibration\t2\nveto\t-8\n");
   RunResult old = runRelationships(CANDIDATES, {"-I", scratchPath("old-calibration.txt")});
   EXPECT_EQ(255, old.status);
   EXPECT_NE(old.err.find("was made by another version of kinora"), std::string::npos) << old.err;
