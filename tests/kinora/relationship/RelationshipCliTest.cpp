@@ -113,6 +113,20 @@ TEST(KinoraRelationships, MissingValuesArePrintedAsNA) {
   RunResult noData = runRelationships({empty}, {});
   ASSERT_EQ(0, noData.status) << noData.err;
   EXPECT_EQ(linesOf(noData.out)[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone\t-0.0933436\tok");
+
+  // A mother without data at any site has no key to check, and no call.
+  Sample emptyMother = empty;
+  emptyMother.id = "M0";
+  std::string population =
+      writeFile("relationship-no-mother-pop.txt", populationText(FIVE_SITES, {emptyMother, CHILD, CANDIDATES[0]}));
+  std::string pairs = writeFile("relationship-no-mother-pairs.txt", pairText(emptyMother, CHILD));
+  RunResult noMother = runKinora({"-L", "-C", "40", pairs, population});
+  ASSERT_EQ(0, noMother.status) << noMother.err;
+  fields = fieldsOf(linesOf(noMother.out)[2]);
+  ASSERT_EQ(fields.size(), 14u);
+  EXPECT_EQ(fields[2], "F1");
+  EXPECT_EQ(fields[12], "NA");
+  EXPECT_EQ(fields[13], "NA");
 }
 
 TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
