@@ -17,11 +17,12 @@ double lowQuantile(std::vector<double> values, double q) {
 }
 
 /**
- * @return a low quantile of true parents' keys moved away from them by
- *         VETO_MARGIN: halved when positive, doubled when not
+ * @return a low quantile of the true mothers' keys moved away from them by
+ *         MOTHER_MARGIN: divided when positive, multiplied when not
  */
-double awayFromTheBulk(double quantile) {
-  return quantile > 0.0 ? quantile / CalibrationSummary::VETO_MARGIN : quantile * CalibrationSummary::VETO_MARGIN;
+double awayFromTheMothers(double quantile) {
+  const double margin = CalibrationSummary::MOTHER_MARGIN;
+  return quantile > 0.0 ? quantile / margin : quantile * margin;
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& out
   double probable = probability.smallestPositiveReaching(stats, RELAXED_PROBABILITY);
   relaxed = std::isnan(strict) ? probable : std::isnan(probable) ? strict : std::min(strict, probable);
   veto = VETO_MARGIN * lowQuantile(fatherDeficits, VETO_QUANTILE);
-  motherThreshold = awayFromTheBulk(lowQuantile(motherKeys, MOTHER_QUANTILE));
+  motherThreshold = awayFromTheMothers(lowQuantile(motherKeys, MOTHER_QUANTILE));
   sampledShare = SampledShareEstimate(stats, fatherPresent).estimate(realStats);
 }
 

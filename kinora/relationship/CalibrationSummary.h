@@ -35,6 +35,12 @@ struct CalibrationSummary {
    */
   static constexpr double VETO_MARGIN = 2.0;
   static constexpr double MOTHER_QUANTILE = 0.01;  ///< of the simulated true mothers' keys
+  /**
+   * The mother threshold lies this factor beyond that quantile, away from
+   * the true mothers: the lesson of the veto, where real spread was wider
+   * than simulated. An unrelated woman stated as the mother lies far beyond.
+   */
+  static constexpr double MOTHER_MARGIN = 2.0;
 
   int candidateCount = 0;
   double strict;           ///< NaN: no pair is called strict
