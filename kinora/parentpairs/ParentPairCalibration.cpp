@@ -57,6 +57,7 @@ PseudoPairOutcome ParentPairCalibration::scoreFamily(const PseudoFamily& family,
   outcome.fatherDeficit =
       family.bothPresent ? scorer.windowDeficit(candidates[0], candidates[1], windows) : std::nan("");
   outcome.plantedSons = family.planted;
+  outcome.motherKey = std::nan("");  // no mother is stated
   return outcome;
 }
 

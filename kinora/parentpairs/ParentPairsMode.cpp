@@ -195,7 +195,7 @@ const char* ParentPairsMode::callOf(const ScoredChild& child) const {
   // studies every such pair above the thresholds was a parent with a
   // relative of the child.
   if (child.deficit < calibration.veto) return "none";
-  return calibration.call(child.stat, child.deficit);
+  return calibration.call(child.stat, child.deficit, std::nan(""));
 }
 
 void ParentPairsMode::writePairLines(const ScoredChild& child, std::ostream& out) const {

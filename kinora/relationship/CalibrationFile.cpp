@@ -206,6 +206,7 @@ void CalibrationFile::write(const KESTO::String& fileName, const Identity& ident
   out << "strict\t" << number(summary.strict) << '\n';
   out << "relaxed\t" << number(summary.relaxed) << '\n';
   out << "veto\t" << number(summary.veto) << '\n';
+  out << "mother\t" << number(summary.motherThreshold) << '\n';
   out << "sons\t" << number(summary.meanPlantedSons) << '\n';
   out << "sampled-estimate\t" << number(summary.sampledShare) << '\n';
   for (const IsotonicProbability::Block& block : summary.probability.getBlocks())
@@ -237,6 +238,7 @@ CalibrationSummary CalibrationFile::read(const KESTO::String& fileName, const Id
   summary.strict = fields.real("strict");
   summary.relaxed = fields.real("relaxed");
   summary.veto = fields.real("veto");
+  summary.motherThreshold = fields.real("mother");
   summary.meanPlantedSons = fields.real("sons");
   summary.sampledShare = fields.real("sampled-estimate");
   summary.probability = IsotonicProbability(readBlocks(fields));

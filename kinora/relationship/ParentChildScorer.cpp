@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinora/relationship/BatchedLogSums.h"
 #include "kinora/relationship/RelationshipScorer.h"
 
 int ParentChildScore::alternative() const {
@@ -25,11 +26,7 @@ ParentChildScorer::ParentChildScorer(const ParentChildModel& model, const std::v
 
 void ParentChildScorer::score(const LinearGenotype& parent, const LinearGenotype& child, ParentChildScore& out) const {
   const int numRatios = NUM_PAIRWISE - 1;
-  double product[numRatios];
-  double lod[numRatios];
-  std::fill(product, product + numRatios, 1.0);
-  std::fill(lod, lod + numRatios, 0.0);
-  int batched = 0;
+  BatchedLogSums<numRatios> sums(batch);
   int sites = 0;
   const float* parentEntries = parent.data();
   const float* childEntries = child.data();
@@ -48,17 +45,13 @@ void ParentChildScorer::score(const LinearGenotype& parent, const LinearGenotype
       u[r] = sum;
     }
     const double perUnrelated = 1.0 / u[PW_U];
-    for (int r = 0; r < numRatios; ++r) product[r] *= u[r + 1] * perUnrelated;
+    double ratios[numRatios];
+    for (int r = 0; r < numRatios; ++r) ratios[r] = u[r + 1] * perUnrelated;
+    sums.add(ratios);
     ++sites;
-    if (++batched == batch) {
-      for (int r = 0; r < numRatios; ++r) {
-        lod[r] += std::log(product[r]);
-        product[r] = 1.0;
-      }
-      batched = 0;
-    }
   }
-  for (int r = 0; r < numRatios; ++r) lod[r] += std::log(product[r]);
+  double lod[numRatios];
+  sums.finish(lod);
   out.lod[PW_U] = 0.0;
   for (int r = 0; r < numRatios; ++r) out.lod[r + 1] = lod[r];
   out.sites = sites;
