@@ -20,6 +20,7 @@ Pedigree::Pedigree(const SimulationSettings& settings, gsl_rng* rng) {
   addOffspring(settings, rng);
   if (settings.generations == 2) addSecondGeneration(settings, rng);
   leaveFathersUnsampled(settings.unsampledFatherFraction, rng);
+  leaveFounderMothersUnsampled(settings.mothers, settings.unsampledMotherFraction, rng);
   for (int i = 0; i < static_cast<int>(members.size()); ++i) {
     if (members[i].sampled) sampled.push_back(i);
   }
@@ -73,6 +74,13 @@ bool Pedigree::mayMate(int female, int male) const {
   return members[male].mother != her.mother && members[male].father != her.father;
 }
 
+std::vector<int> Pedigree::getSampledOffspring() const {
+  std::vector<int> children;
+  for (size_t i = founderCount; i < members.size(); ++i)
+    if (members[i].sampled) children.push_back(static_cast<int>(i));
+  return children;
+}
+
 std::vector<int> Pedigree::getSampledPairs() const {
   std::vector<int> children;
   for (size_t i = founderCount; i < members.size(); ++i)
@@ -89,8 +97,20 @@ void Pedigree::leaveFathersUnsampled(double fraction, gsl_rng* rng) {
   for (int i = 0; i < parentCount; ++i) {
     if (isFather[i]) fathers.push_back(i);
   }
-  const size_t unsampledCount = static_cast<size_t>(std::llround(fraction * static_cast<double>(fathers.size())));
-  if (fathers.empty() || unsampledCount == 0) return;
-  gsl_ran_shuffle(rng, fathers.data(), fathers.size(), sizeof(int));
-  for (size_t i = 0; i < unsampledCount; ++i) members[fathers[i]].sampled = false;
+  leaveUnsampled(fathers, fraction, rng);
+}
+
+void Pedigree::leaveFounderMothersUnsampled(int mothers, double fraction, gsl_rng* rng) {
+  // Founder mothers come first among the members.
+  std::vector<int> founderMothers(mothers);
+  for (int i = 0; i < mothers; ++i) founderMothers[i] = i;
+  leaveUnsampled(founderMothers, fraction, rng);
+}
+
+/** Leaves the rounded share of candidates out of the sample; draws nothing when that share is none. */
+void Pedigree::leaveUnsampled(std::vector<int> candidates, double fraction, gsl_rng* rng) {
+  const size_t unsampledCount = static_cast<size_t>(std::llround(fraction * static_cast<double>(candidates.size())));
+  if (candidates.empty() || unsampledCount == 0) return;
+  gsl_ran_shuffle(rng, candidates.data(), candidates.size(), sizeof(int));
+  for (size_t i = 0; i < unsampledCount; ++i) members[candidates[i]].sampled = false;
 }

@@ -23,7 +23,8 @@ struct PedigreeMember {
  * males. With two generations, each generation-1 daughter has offspring by
  * a male drawn among the founder males and the generation-1 sons, leaving
  * out her father and her brothers and half-brothers. A share of the males
- * that fathered offspring is left out of the sample. Members are stored
+ * that fathered offspring is left out of the sample, and optionally a share
+ * of the founder mothers (their offspring stay sampled). Members are stored
  * founders first (mothers, then males), then offspring generation by
  * generation, so that every parent comes before its children.
  */
@@ -38,6 +39,8 @@ public:
   const std::vector<int>& getSampled() const { return sampled; }
   /** @return member indices of the offspring whose mother and who are both sampled, in member order. */
   std::vector<int> getSampledPairs() const;
+  /** @return member indices of the sampled offspring, whether or not their mother is sampled, in member order. */
+  std::vector<int> getSampledOffspring() const;
 
 private:
   void addFounders(const SimulationSettings& settings);
@@ -45,6 +48,8 @@ private:
   void addSecondGeneration(const SimulationSettings& settings, gsl_rng* rng);
   bool mayMate(int female, int male) const;
   void leaveFathersUnsampled(double fraction, gsl_rng* rng);
+  void leaveFounderMothersUnsampled(int mothers, double fraction, gsl_rng* rng);
+  void leaveUnsampled(std::vector<int> candidates, double fraction, gsl_rng* rng);
 
   std::vector<PedigreeMember> members;
   std::vector<int> sampled;

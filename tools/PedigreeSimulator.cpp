@@ -43,6 +43,8 @@ const SimulationSettings& PedigreeSimulator::validated(const SimulationSettings&
           "the pedigree may hold at most 10000000 individuals (mothers, males and offspring)");
   require(s.unsampledFatherFraction >= 0.0 && s.unsampledFatherFraction <= 1.0,
           "the unsampled-father fraction (--unsampled) must lie in [0, 1]");
+  require(s.unsampledMotherFraction >= 0.0 && s.unsampledMotherFraction <= 1.0,
+          "the unsampled-mother fraction (--unsampled-mothers) must lie in [0, 1]");
   require(positiveFinite(s.meanDepth) && s.meanDepth <= 10000.0,
           "the mean depth (--depth) must be greater than 0 and at most 10000");
   require(s.errorRate >= 0.0 && s.errorRate <= 0.5, "the error rate (--error) must lie in [0, 0.5]");

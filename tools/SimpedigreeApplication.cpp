@@ -15,13 +15,14 @@
 
 namespace {
 
-const char SHORT_OPTIONS[] = ":s:m:c:n:u:d:e:a:b:k:g:G:l:r:v:t:p:h";
+const char SHORT_OPTIONS[] = ":s:m:c:n:u:U:d:e:a:b:k:g:G:l:r:v:t:p:h";
 
 const option LONG_OPTIONS[] = {{"sites", required_argument, nullptr, 's'},
                                {"mothers", required_argument, nullptr, 'm'},
                                {"males", required_argument, nullptr, 'c'},
                                {"offspring", required_argument, nullptr, 'n'},
                                {"unsampled", required_argument, nullptr, 'u'},
+                               {"unsampled-mothers", required_argument, nullptr, 'U'},
                                {"depth", required_argument, nullptr, 'd'},
                                {"error", required_argument, nullptr, 'e'},
                                {"alpha", required_argument, nullptr, 'a'},
@@ -77,6 +78,12 @@ std::string SimpedigreeApplication::usage() {
           "  -u, --unsampled F      fraction of the true fathers left out of the VCF ["
        << d.unsampledFatherFraction
        << "]\n"
+          "  -U, --unsampled-mothers F\n"
+          "                         fraction of the founder mothers left out of the VCF;\n"
+          "                         their offspring stay in it, and above 0 the truth\n"
+          "                         table gets a mother_sampled column ["
+       << d.unsampledMotherFraction
+       << "]\n"
           "  -d, --depth F          mean read depth; depths are Poisson, and a sample without\n"
           "                         reads is written \"./.\" ["
        << d.meanDepth
@@ -112,7 +119,7 @@ std::string SimpedigreeApplication::usage() {
           "  -t, --truth FILE       truth table: mother, child, father, father_sampled\n"
           "                         (yes/no) [truth.tsv]\n"
           "  -p, --pairs FILE       also write the table of mother and child IDs that\n"
-          "                         makepairs reads [not written]\n"
+          "                         makepairs reads, sampled mothers only [not written]\n"
           "  -h, --help             print this text and exit\n"
           "\n"
           "Only sites that vary among the sampled individuals are written; INFO AF is the\n"
@@ -151,6 +158,9 @@ bool SimpedigreeApplication::parseOptions(int argc, char** argv) {
         break;
       case 'u':
         settings.unsampledFatherFraction = OptionValue::toDouble(optarg, name);
+        break;
+      case 'U':
+        settings.unsampledMotherFraction = OptionValue::toDouble(optarg, name);
         break;
       case 'd':
         settings.meanDepth = OptionValue::toDouble(optarg, name);
@@ -214,6 +224,7 @@ std::string SimpedigreeApplication::sourceLine() const {
   // Only settings away from the defaults, so that default files stay as they were.
   if (settings.generations != 1) text << " --generations=" << settings.generations;
   if (settings.linked) text << " --linked=" << settings.recombinationRate;
+  if (settings.unsampledMotherFraction != 0.0) text << " --unsampled-mothers=" << settings.unsampledMotherFraction;
   return text.str();
 }
 
@@ -222,7 +233,7 @@ void SimpedigreeApplication::writeOutputs() const {
   const Pedigree& pedigree = simulator.getPedigree();
 
   OutputFile truth(truthPath);
-  TruthTableWriter::writeTruth(truth.stream(), pedigree);
+  TruthTableWriter::writeTruth(truth.stream(), pedigree, settings.unsampledMotherFraction > 0.0);
   truth.close();
   if (!pairsPath.empty()) {
     OutputFile pairs(pairsPath);

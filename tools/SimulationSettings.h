@@ -13,6 +13,8 @@ struct SimulationSettings {
   int candidateMales = 50;
   int offspringPerMother = 1;
   double unsampledFatherFraction = 0.2;
+  /// Share of the founder mothers left out of the sample; their offspring stay in it.
+  double unsampledMotherFraction = 0.0;
   double meanDepth = 2.0;
   double errorRate = 0.01;
   double betaAlpha = 1.0;  ///< founder alternate-allele frequencies ~ Beta(alpha, beta)

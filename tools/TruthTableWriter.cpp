@@ -1,12 +1,20 @@
 #include "tools/TruthTableWriter.h"
 
-void TruthTableWriter::writeTruth(std::ostream& out, const Pedigree& pedigree) {
+namespace {
+
+const char* yesNo(bool value) { return value ? "yes" : "no"; }
+
+}  // namespace
+
+void TruthTableWriter::writeTruth(std::ostream& out, const Pedigree& pedigree, bool motherSampledColumn) {
   const std::vector<PedigreeMember>& members = pedigree.getMembers();
-  out << "#mother\tchild\tfather\tfather_sampled\n";
-  for (int i : pedigree.getSampledPairs()) {
+  out << "#mother\tchild\tfather\tfather_sampled" << (motherSampledColumn ? "\tmother_sampled\n" : "\n");
+  for (int i : pedigree.getSampledOffspring()) {
+    const PedigreeMember& mother = members[members[i].mother];
     const PedigreeMember& father = members[members[i].father];
-    out << members[members[i].mother].id << '\t' << members[i].id << '\t' << father.id << '\t'
-        << (father.sampled ? "yes" : "no") << '\n';
+    out << mother.id << '\t' << members[i].id << '\t' << father.id << '\t' << yesNo(father.sampled);
+    if (motherSampledColumn) out << '\t' << yesNo(mother.sampled);
+    out << '\n';
   }
 }
 

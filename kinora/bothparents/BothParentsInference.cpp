@@ -36,7 +36,7 @@ long long BothParentsInference::inferChildren(std::istream& in, KinReader& reade
     std::unique_ptr<Individual> child(KinReader::loadIndividual(lines));
     if (!child) break;
     if (recordIndex < first) continue;
-    checkChildLoci(*child, recordIndex);
+    checkChildLoci(*child, recordIndex, numSites);
     child->logify();
     inferChild(*child, sampleSizes);
     showProgress(++childrenDone);
@@ -54,7 +54,7 @@ void BothParentsInference::showProgress(long long childrenDone) {
   settings.progress->show(text.str());
 }
 
-void BothParentsInference::checkChildLoci(const Individual& child, long long recordIndex) const {
+void BothParentsInference::checkChildLoci(const Individual& child, long long recordIndex, int numSites) {
   int numLoci = child.getGenotype().getNumLoci();
   if (numLoci != numSites)
     throw KESTO::String("Child record ") + static_cast<long>(recordIndex) + ": " + child.getID() + " has " + numLoci +

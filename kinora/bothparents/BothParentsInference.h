@@ -58,8 +58,10 @@ public:
    *  each candidate pair's number of sites used to sampleSizes. */
   void inferChild(const Individual& child, SampleSizeTally& sampleSizes);
 
+  /** Throws when a child record does not have the population's numSites loci. */
+  static void checkChildLoci(const Individual& child, long long recordIndex, int numSites);
+
 private:
-  void checkChildLoci(const Individual& child, long long recordIndex) const;
   void collectHits(const Individual& child, SampleSizeTally& sampleSizes);
   void writeResult(const Individual& child, float logSum);
   void showProgress(long long childrenDone);

@@ -22,10 +22,13 @@ void BothParentsMode::run(const KESTO::String& childrenFile, KinReader& reader) 
       inference.inferChildren(in, reader, options.first, options.last, context.getSampleSizes(), childrenFile);
   KESTO::checkRead(in, childrenFile);
   // With -l 0 no record is read at all.
-  if (childrenRead == 0 && options.last >= 0)
-    std::cerr << "kinora: the children file " << childrenFile
-              << " holds no individual record; with -b the first file holds one \"individual\" line per child, "
-                 "as the population file does"
-              << std::endl;
+  if (childrenRead == 0 && options.last >= 0) reportNoChildren(std::cerr, childrenFile);
   context.writeRunEnd(std::cout, false);
+}
+
+void BothParentsMode::reportNoChildren(std::ostream& err, const KESTO::String& childrenFile) {
+  err << "kinora: the children file " << childrenFile
+      << " holds no individual record; with -b the first file holds one \"individual\" line per child, "
+         "as the population file does"
+      << std::endl;
 }

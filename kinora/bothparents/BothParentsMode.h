@@ -1,6 +1,8 @@
 #ifndef KINORA_BOTHPARENTSMODE_H
 #define KINORA_BOTHPARENTSMODE_H
 
+#include <ostream>
+
 #include "KESTO/String.h"
 #include "kinora/run/RunContext.h"
 #include "popfile/KinReader.h"
@@ -17,6 +19,9 @@ public:
 
   /** Ranks the candidate parent pairs of each child of the file (the records first..last). */
   void run(const KESTO::String& childrenFile, KinReader& reader);
+
+  /** Says that a children file holds no individual record. */
+  static void reportNoChildren(std::ostream& err, const KESTO::String& childrenFile);
 
 private:
   RunContext& context;

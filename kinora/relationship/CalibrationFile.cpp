@@ -16,8 +16,10 @@ namespace {
 // The number after the tab changes whenever what is calibrated changes, so
 // that a file made by another version is refused rather than read wrongly.
 const char* const HEADER_START = "#kinora relationship calibration\t";
-const char* const HEADER = "#kinora relationship calibration\t2";
+const char* const HEADER = "#kinora relationship calibration\t3";
 const char* const NO_LIST = "none";
+const char* const KIND_NAMES[] = {"fathers", "parent-pairs"};
+const char* const KIND_MODES[] = {"-L", "-b -L"};
 
 /** @return value with the fewest digits (15 to 17) that read back to the same bits; NA for NaN. */
 std::string number(double value) {
@@ -108,6 +110,10 @@ void checkPopulation(const KESTO::String& fileName, bool same, const std::string
 }
 
 void checkIdentity(const KESTO::String& fileName, const Fields& fields, const CalibrationFile::Identity& expected) {
+  const std::string& kind = fields.text("mode");
+  if (kind != KIND_NAMES[expected.kind])
+    throw KESTO::String("calibration file " + fileName + " was not made by " + KIND_MODES[expected.kind] +
+                        "; calibrate again with the options of this run");
   const CalibrationSettings& settings = expected.settings;
   checkSetting(fileName, "-P", fields.real("sampled"), settings.proportionSampled);
   checkSetting(fileName, "-C", fields.real("pseudo-pairs"), settings.pseudoPairs);
@@ -183,6 +189,7 @@ void CalibrationFile::write(const KESTO::String& fileName, const Identity& ident
   if (!out) throw KESTO::fileError(KESTO::FileAction::Create, fileName, errno);
   const CalibrationSettings& settings = identity.settings;
   out << HEADER << '\n';
+  out << "mode\t" << KIND_NAMES[identity.kind] << '\n';
   out << "sampled\t" << number(settings.proportionSampled) << '\n';
   out << "pseudo-pairs\t" << settings.pseudoPairs << '\n';
   out << "rate\t" << number(settings.recombinationRate) << '\n';
@@ -199,6 +206,7 @@ void CalibrationFile::write(const KESTO::String& fileName, const Identity& ident
   out << "strict\t" << number(summary.strict) << '\n';
   out << "relaxed\t" << number(summary.relaxed) << '\n';
   out << "veto\t" << number(summary.veto) << '\n';
+  out << "mother\t" << number(summary.motherThreshold) << '\n';
   out << "sons\t" << number(summary.meanPlantedSons) << '\n';
   out << "sampled-estimate\t" << number(summary.sampledShare) << '\n';
   for (const IsotonicProbability::Block& block : summary.probability.getBlocks())
@@ -230,6 +238,7 @@ CalibrationSummary CalibrationFile::read(const KESTO::String& fileName, const Id
   summary.strict = fields.real("strict");
   summary.relaxed = fields.real("relaxed");
   summary.veto = fields.real("veto");
+  summary.motherThreshold = fields.real("mother");
   summary.meanPlantedSons = fields.real("sons");
   summary.sampledShare = fields.real("sampled-estimate");
   summary.probability = IsotonicProbability(readBlocks(fields));

@@ -20,8 +20,12 @@
  */
 class CalibrationFile {
 public:
+  /** The modes that calibrate: -L (fathers of mother-child pairs) and -b -L (parent pairs). */
+  enum Kind { FATHERS, PARENT_PAIRS };
+
   /** What a calibration was made for. */
   struct Identity {
+    Kind kind = FATHERS;
     CalibrationSettings settings;
     double mistypingRate = 0.0;
     int members = 0;

@@ -16,21 +16,31 @@ double lowQuantile(std::vector<double> values, double q) {
   return values[rank];
 }
 
+/**
+ * @return a low quantile of the true mothers' keys moved away from them by
+ *         MOTHER_MARGIN: divided when positive, multiplied when not
+ */
+double awayFromTheMothers(double quantile) {
+  const double margin = CalibrationSummary::MOTHER_MARGIN;
+  return quantile > 0.0 ? quantile / margin : quantile * margin;
+}
+
 }  // namespace
 
 CalibrationSummary::CalibrationSummary()
     : strict(std::nan("")),
       relaxed(std::nan("")),
       veto(std::nan("")),
+      motherThreshold(std::nan("")),
       meanPlantedSons(std::nan("")),
       sampledShare(std::nan("")) {}
 
 CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
-                                       const std::vector<double>& realStats)
+                                       const std::vector<double>& realStats, double vetoMargin)
     : CalibrationSummary() {
   this->candidateCount = candidateCount;
   std::vector<CalibrationThresholds::Outcome> assignments;
-  std::vector<double> stats, fatherDeficits;
+  std::vector<double> stats, fatherDeficits, motherKeys;
   std::vector<bool> right, fatherPresent;
   double sons = 0.0;
   for (const PseudoPairOutcome& outcome : outcomes) {
@@ -40,18 +50,20 @@ CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& out
     fatherPresent.push_back(outcome.fatherPresent);
     if (outcome.fatherPresent) fatherDeficits.push_back(outcome.fatherDeficit);
     sons += outcome.plantedSons;
+    if (!std::isnan(outcome.motherKey)) motherKeys.push_back(outcome.motherKey);
   }
   if (!outcomes.empty()) meanPlantedSons = sons / static_cast<double>(outcomes.size());
   strict = CalibrationThresholds(assignments).threshold(STRICT_PRECISION);
   probability = IsotonicProbability(stats, right);
   double probable = probability.smallestPositiveReaching(stats, RELAXED_PROBABILITY);
   relaxed = std::isnan(strict) ? probable : std::isnan(probable) ? strict : std::min(strict, probable);
-  veto = VETO_MARGIN * lowQuantile(fatherDeficits, VETO_QUANTILE);
+  veto = vetoMargin * lowQuantile(fatherDeficits, VETO_QUANTILE);
+  motherThreshold = awayFromTheMothers(lowQuantile(motherKeys, MOTHER_QUANTILE));
   sampledShare = SampledShareEstimate(stats, fatherPresent).estimate(realStats);
 }
 
-const char* CalibrationSummary::call(double stat, double deficit) const {
-  const bool vetoed = deficit < veto;
+const char* CalibrationSummary::call(double stat, double deficit, double motherKey) const {
+  const bool vetoed = deficit < veto || doubtfulMother(motherKey);
   if (stat >= strict && !vetoed) return "strict";
   if (stat >= relaxed) return "relaxed";
   return "none";

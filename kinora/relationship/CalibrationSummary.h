@@ -12,6 +12,7 @@ struct PseudoPairOutcome {
   bool fatherPresent;    ///< the true father was among the candidates
   double fatherDeficit;  ///< the true father's window deficit; NaN when he was not a candidate
   int plantedSons;       ///< sons of the father among the candidates
+  double motherKey;      ///< the true mother's ParentChildScore key against the child; NaN without shared sites
 };
 
 /**
@@ -33,24 +34,40 @@ struct CalibrationSummary {
    * the quantile at 1x), while a lucky half-sib's lies several times further out.
    */
   static constexpr double VETO_MARGIN = 2.0;
+  static constexpr double MOTHER_QUANTILE = 0.01;  ///< of the simulated true mothers' keys
+  /**
+   * The mother threshold lies this factor beyond that quantile, away from
+   * the true mothers: the lesson of the veto, where real spread was wider
+   * than simulated. An unrelated woman stated as the mother lies far beyond.
+   */
+  static constexpr double MOTHER_MARGIN = 2.0;
 
   int candidateCount = 0;
-  double strict;   ///< NaN: no pair is called strict
-  double relaxed;  ///< NaN: no pair is called relaxed
-  double veto;     ///< NaN: no veto
+  double strict;           ///< NaN: no pair is called strict
+  double relaxed;          ///< NaN: no pair is called relaxed
+  double veto;             ///< NaN: no veto
+  double motherThreshold;  ///< a stated mother whose key is below it is doubtful; NaN: none is
   double meanPlantedSons;
   double sampledShare;  ///< estimated from the real statistics; NaN without them
   IsotonicProbability probability;
 
   CalibrationSummary();
-  /** @param realStats the statistics of the real pairs the calibration was made for */
+  /**
+   * @param realStats  the statistics of the real pairs the calibration was made for
+   * @param vetoMargin the veto's multiple of the quantile
+   */
   CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
-                     const std::vector<double>& realStats);
+                     const std::vector<double>& realStats, double vetoMargin = VETO_MARGIN);
 
   /** @return p_father of a pair's statistic. */
   double pFather(double stat) const { return probability.probability(stat); }
-  /** @return "strict", "relaxed" or "none"; a deficit below the veto is never strict. */
-  const char* call(double stat, double deficit) const;
+  /** @return whether a stated mother's key against her child makes her doubtful; never for a NaN key. */
+  bool doubtfulMother(double motherKey) const { return motherKey < motherThreshold; }
+  /**
+   * @return "strict", "relaxed" or "none"; a deficit below the veto, or a
+   *         doubtful mother, is never strict
+   */
+  const char* call(double stat, double deficit, double motherKey) const;
 };
 
 #endif

@@ -59,10 +59,14 @@ public:
   /** An unrelated individual (independent sites), read with a random member's depths. */
   void simulateUnrelated(PseudoPairGenerator& rng, LinearGenotype& out) const;
 
-private:
-  /** @param keys when given, receives each site's value key */
+  /**
+   * An individual read with a random member's depths.
+   * @param keys when given, receives each site's value key
+   */
   void observe(const Haplotypes& haplotypes, PseudoPairGenerator& rng, LinearGenotype& out,
                std::vector<uint8_t>* keys = nullptr) const;
+
+private:
   /** Reads of one locus with altCopies ALT alleles at depth >= 1; @return their value key. */
   int observeLocus(int site, int depth, int altCopies, PseudoPairGenerator& rng, LinearGenotype& out) const;
   const int* randomDonor(PseudoPairGenerator& rng) const;

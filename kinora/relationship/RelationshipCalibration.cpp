@@ -43,7 +43,8 @@ void codeRelative(const std::vector<uint8_t>& keys, const std::vector<SiteValueC
  * up to candidateCount, all sharing the ratios of the pool's values.
  */
 PseudoPairOutcome scorePseudoPair(PseudoPairScoring& scoring, const PseudoPair& pair, int candidateCount,
-                                  const SiteWindows& windows, const std::vector<SiteValueCodes::Code>& keyCodes) {
+                                  const SiteWindows& windows, const std::vector<SiteValueCodes::Code>& keyCodes,
+                                  const ParentChildScorer& motherScorer) {
   RelationshipScorer& scorer = scoring.scorer;
   scorer.setPair(pair.mother, pair.child);
   const int numRelatives = std::min(candidateCount, static_cast<int>(pair.relatives.size()));
@@ -75,7 +76,10 @@ PseudoPairOutcome scorePseudoPair(PseudoPairScoring& scoring, const PseudoPair& 
   double stat = RelationshipRanking::statistic(scores);
   bool right = !scores.empty() && pair.fatherPresent && scores[0].candidate == 0;
   double fatherDeficit = pair.fatherPresent ? WindowDeficit::of(scorer, pair.relatives[0], windows) : std::nan("");
-  return PseudoPairOutcome{stat, right, pair.fatherPresent, fatherDeficit, pair.plantedSons};
+  ParentChildScore mother;
+  motherScorer.score(pair.mother, pair.child, mother);
+  const double motherKey = mother.sites > 0 ? mother.key : std::nan("");
+  return PseudoPairOutcome{stat, right, pair.fatherPresent, fatherDeficit, pair.plantedSons, motherKey};
 }
 
 const unsigned long POOL_STREAM = 0xFFFFFFFFUL;
@@ -105,7 +109,9 @@ RelationshipCalibration::RelationshipCalibration(const RelationshipModel& model,
       windows(positions),
       transmission(positions, settings.recombinationRate),
       observation(settings.readError, settings.pseudocount),
-      simulator(altFreqs, transmission, observation, depthDonors) {
+      simulator(altFreqs, transmission, observation, depthDonors),
+      parentChildModel(model.getMistypingRate()),
+      motherScorer(parentChildModel, altFreqs) {
   if (this->candidateCount <= 0) return;
   // One pool of unrelated candidates serves every pseudo-pair: each pair's
   // family is drawn afresh, so the pool stays unrelated to all of them. Its
@@ -157,7 +163,7 @@ std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
     RelativeCounts study;
     if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.gsl(), studyRelatives.size())];
     simulator.simulate(settings.proportionSampled, study, candidateCount, generator, pair);
-    results.push_back(scorePseudoPair(scoring, pair, candidateCount, windows, keyCodes));
+    results.push_back(scorePseudoPair(scoring, pair, candidateCount, windows, keyCodes, motherScorer));
   }
   return results;
 }

@@ -9,6 +9,8 @@
 #include "kinora/relationship/CalibrationSummary.h"
 #include "kinora/scoring/LinearGenotype.h"
 #include "kinora/relationship/LinkedTransmission.h"
+#include "kinora/relationship/ParentChildModel.h"
+#include "kinora/relationship/ParentChildScorer.h"
 #include "kinora/relationship/PseudoPairSimulator.h"
 #include "kinora/relationship/ReadObservation.h"
 #include "kinora/relationship/RelationshipModel.h"
@@ -32,7 +34,8 @@ struct CalibrationSettings {
  * Learns how the statistic of the relationship mode relates to being right,
  * by scoring simulated mother-child pairs with the same code as real ones.
  * Each pseudo-pair plants the close relatives that a real pair, drawn at
- * random, shows among its candidates.
+ * random, shows among its candidates. Its true mother is scored against its
+ * child too, for the check of the stated mothers.
  * Each pseudo-pair draws from its own generator, seeded from the seed and
  * its number, so the result depends on the settings alone, not on how the
  * pseudo-pairs are shared among threads.
@@ -76,6 +79,8 @@ private:
   LinkedTransmission transmission;
   ReadObservation observation;
   PseudoPairSimulator simulator;
+  ParentChildModel parentChildModel;
+  ParentChildScorer motherScorer;
   std::vector<LinearGenotype> unrelated;
   std::unique_ptr<SiteValueCodes> unrelatedCodes;  ///< the pool's values, shared by every pseudo-pair
   /**

@@ -16,7 +16,11 @@
 #include "kinora/relationship/WindowDeficit.h"
 
 RelationshipMode::RelationshipMode(RunContext& context, KinReader& reader)
-    : context(context), reader(reader), model(context.getOptions().mistypingRate), scorer(model, altFreqs) {}
+    : context(context),
+      reader(reader),
+      model(context.getOptions().mistypingRate),
+      scorer(model, altFreqs),
+      parentChildModel(context.getOptions().mistypingRate) {}
 
 void RelationshipMode::run(std::ostream& out) {
   estimateFrequencies();
@@ -52,6 +56,7 @@ void RelationshipMode::estimateFrequencies() {
     for (int j = t * sitesPerTask; j < std::min(numSites, (t + 1) * sitesPerTask); ++j)
       altFreqs[j] = AlleleFrequencyEM::estimateSite(members, j, start[j]);
   });
+  motherScorer.reset(new ParentChildScorer(parentChildModel, altFreqs));
 }
 
 void RelationshipMode::scorePairs() {
@@ -83,7 +88,9 @@ void RelationshipMode::scorePairs() {
 }
 
 ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individual& child, bool inWindow) {
-  scorer.setPair(LinearGenotype::fromLinear(mother.getGenotype()), LinearGenotype::fromLinear(child.getGenotype()));
+  const LinearGenotype motherLoci = LinearGenotype::fromLinear(mother.getGenotype());
+  const LinearGenotype childLoci = LinearGenotype::fromLinear(child.getGenotype());
+  scorer.setPair(motherLoci, childLoci);
   Population& population = context.getPopulation();
   std::vector<int> candidates = context.usableCandidates(mother, child, population);
   std::vector<RelationshipScore> scores(candidates.size());
@@ -102,6 +109,9 @@ ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individua
   pair.stat = RelationshipRanking::statistic(ranked);
   pair.deficit = ranked.empty() ? std::nan("") : WindowDeficit::of(scorer, members[ranked[0].candidate], *windows);
   pair.relatives = RelativeCounts::of(ranked);
+  ParentChildScore motherScore;
+  motherScorer->score(motherLoci, childLoci, motherScore);
+  pair.motherKey = motherScore.sites > 0 ? motherScore.key : std::nan("");
   pair.candidates = static_cast<int>(candidates.size());
   const RunOptions& options = context.getOptions();
   const size_t kept = std::max<size_t>(2, options.emitPosteriors ? std::max(0, options.numContenders) : 0);
@@ -153,6 +163,7 @@ void RelationshipMode::writeHeader(std::ostream& out) const {
       << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
       << "\tseed\t" << settings.seed << '\n';
   out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall"
+         "\tmother_key\tmother_call"
       << std::endl;
 }
 
@@ -161,7 +172,8 @@ void RelationshipMode::writeResultLine(const ScoredPair& pair, std::ostream& out
   const std::vector<RelationshipScore>& ranked = pair.top;
   if (ranked.empty()) {
     for (int column = 0; column < 9; ++column) out << NOT_AVAILABLE << '\t';
-    out << "none" << std::endl;
+    out << "none";
+    writeMotherColumns(pair, out);
     return;
   }
   const RelationshipScore& best = ranked[0];
@@ -170,8 +182,16 @@ void RelationshipMode::writeResultLine(const ScoredPair& pair, std::ostream& out
   out << context.getPopulation()[best.candidate]->getID() << '\t' << NumberOrNA{best.lod[REL_PO]} << '\t'
       << NumberOrNA{best.key} << '\t' << NumberOrNA{margin} << '\t' << relationshipName(alternative) << '\t'
       << NumberOrNA{best.lod[REL_PO] - best.lod[alternative]} << '\t' << best.sites << '\t' << NumberOrNA{pair.deficit}
-      << '\t' << NumberOrNA{calibration.pFather(pair.stat)} << '\t' << calibration.call(pair.stat, pair.deficit)
-      << std::endl;
+      << '\t' << NumberOrNA{calibration.pFather(pair.stat)} << '\t'
+      << calibration.call(pair.stat, pair.deficit, pair.motherKey);
+  writeMotherColumns(pair, out);
+}
+
+void RelationshipMode::writeMotherColumns(const ScoredPair& pair, std::ostream& out) const {
+  const char* motherCall = std::isnan(pair.motherKey)                   ? NOT_AVAILABLE
+                           : calibration.doubtfulMother(pair.motherKey) ? "doubtful"
+                                                                        : "ok";
+  out << '\t' << NumberOrNA{pair.motherKey} << '\t' << motherCall << std::endl;
 }
 
 void RelationshipMode::writeCandidateLines(const ScoredPair& pair, std::ostream& out) const {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "kinora/relationship/CalibrationSummary.h"
+#include "kinora/relationship/ParentChildModel.h"
+#include "kinora/relationship/ParentChildScorer.h"
 #include "kinora/scoring/LinearGenotype.h"
 #include "kinora/relationship/RelationshipModel.h"
 #include "kinora/relationship/RelationshipScorer.h"
@@ -23,8 +25,10 @@
  * simulated pairs that plant the relatives the real pairs show. The real
  * pairs are scored first (all of the file's when calibrating, so that every
  * window of a study calibrates alike), then the calibration runs (or is read
- * from a file). Prints a header with the thresholds, one result line per pair (and
- * candidate lines with -p), then the mean sample size.
+ * from a file). The stated mother is checked against the child with the
+ * pairwise parent-child model; the calibration's true mothers say how low
+ * her key may fall. Prints a header with the thresholds, one result line per
+ * pair (and candidate lines with -p), then the mean sample size.
  */
 class RelationshipMode {
 public:
@@ -47,6 +51,8 @@ private:
   void warnOfLowSampledShare() const;
   void writeHeader(std::ostream& out) const;
   void writeResultLine(const ScoredPair& pair, std::ostream& out) const;
+  /** The stated mother's key and call, and the end of the line. */
+  void writeMotherColumns(const ScoredPair& pair, std::ostream& out) const;
   void writeCandidateLines(const ScoredPair& pair, std::ostream& out) const;
 
   RunContext& context;
@@ -56,6 +62,8 @@ private:
   std::vector<int> positions;
   RelationshipModel model;
   RelationshipScorer scorer;
+  ParentChildModel parentChildModel;
+  std::unique_ptr<ParentChildScorer> motherScorer;
   std::unique_ptr<SiteWindows> windows;
   std::unique_ptr<SiteValueCodes> memberCodes;
   std::unique_ptr<SharedRelationshipScorer> sharedScorer;

@@ -1,16 +1,10 @@
 #include "kinora/relationship/RelationshipModel.h"
 
-#include "model/TransmissionTable.h"
+#include "kinora/relationship/MendelianTerms.h"
 
 namespace {
 
 const char* const NAMES[NUM_RELATIONSHIPS] = {"U", "PO", "HSp", "FS", "HSm", "O", "MGF"};
-
-const TransmissionTable TRANSMISSION;
-
-double mendel(int child, int parent1, int parent2) {
-  return static_cast<double>(TRANSMISSION.lookup(parent1, parent2, child));
-}
 
 }  // namespace
 
@@ -21,19 +15,12 @@ const char* relationshipName(int relationship) {
 RelationshipModel::RelationshipModel(double mistypingRate) : mistypingRate(mistypingRate) {}
 
 void RelationshipModel::jointLaws(double q, double laws[NUM_RELATIONSHIPS][27]) const {
-  // T(c | a, b) at [a][b][c], read once; every product below is the
-  // straightforward one, only computed once where it does not depend on b.
-  double transmission[3][3][3];
-  for (int a = 0; a < 3; ++a)
-    for (int b = 0; b < 3; ++b)
-      for (int c = 0; c < 3; ++c) transmission[a][b][c] = mendel(c, a, b);
-  const double pi[3] = {(1.0 - q) * (1.0 - q), 2.0 * q * (1.0 - q), q * q};
-  // randomMate[x][y] = Tr(x | y): offspring x of a parent y with a random mate.
-  double randomMate[3][3];
-  for (int x = 0; x < 3; ++x)
-    for (int y = 0; y < 3; ++y)
-      randomMate[x][y] =
-          (pi[0] * transmission[y][0][x] + pi[1] * transmission[y][1][x]) + pi[2] * transmission[y][2][x];
+  // Every product below is the straightforward one, only computed once
+  // where it does not depend on b.
+  const MendelianTerms terms(q);
+  const auto& transmission = terms.transmission;
+  const auto& pi = terms.pi;
+  const auto& randomMate = terms.randomMate;
 
   for (int a = 0; a < 3; ++a) {
     for (int c = 0; c < 3; ++c) {

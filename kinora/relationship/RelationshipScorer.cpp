@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinora/relationship/BatchedLogSums.h"
+
 namespace {
 
 /** Linear entries as doubles; a missing locus is (1, 1, 1). */
@@ -64,11 +66,7 @@ void RelationshipScorer::setPair(const LinearGenotype& mother, const LinearGenot
 void RelationshipScorer::score(const LinearGenotype& candidate, RelationshipScore& score) const {
   const int numSites = getNumSites();
   const int numRatios = NUM_RELATIONSHIPS - 1;
-  double product[numRatios];
-  double lod[numRatios];
-  std::fill(product, product + numRatios, 1.0);
-  std::fill(lod, lod + numRatios, 0.0);
-  int batched = 0;
+  BatchedLogSums<numRatios> sums(batch);
   int sites = 0;
   const float* entries = candidate.data();
   for (int j = 0; j < numSites; ++j) {
@@ -76,17 +74,11 @@ void RelationshipScorer::score(const LinearGenotype& candidate, RelationshipScor
     if (std::isnan(f[0]) || !informative[j]) continue;
     double ratios[numRatios];
     RelationshipModel::candidateRatios(siteVectors(j), f, ratios);
-    for (int r = 0; r < numRatios; ++r) product[r] *= ratios[r];
+    sums.add(ratios);
     ++sites;
-    if (++batched == batch) {
-      for (int r = 0; r < numRatios; ++r) {
-        lod[r] += std::log(product[r]);
-        product[r] = 1.0;
-      }
-      batched = 0;
-    }
   }
-  for (int r = 0; r < numRatios; ++r) lod[r] += std::log(product[r]);
+  double lod[numRatios];
+  sums.finish(lod);
   score.lod[REL_U] = 0.0;
   for (int r = 0; r < numRatios; ++r) score.lod[r + 1] = lod[r];
   score.sites = sites;

@@ -15,6 +15,7 @@ struct ScoredPair {
   std::vector<RelationshipScore> top;  ///< the best candidates (as many as the lines need), best first
   double stat;                         ///< the pair's statistic; NaN without candidates
   double deficit;                      ///< the best candidate's window deficit; NaN without candidates
+  double motherKey;                    ///< the stated mother's key against the child; NaN without shared sites
   RelativeCounts relatives;
   int candidates;      ///< usable candidates, with data or not
   bool scored = true;  ///< false for a record that names its child as its own mother: all NA
@@ -26,6 +27,7 @@ struct ScoredPair {
     pair.childID = childID;
     pair.stat = std::nan("");
     pair.deficit = std::nan("");
+    pair.motherKey = std::nan("");
     pair.candidates = 0;
     pair.scored = false;
     return pair;

@@ -6,6 +6,7 @@
 #include "KESTO/FileIdentity.h"
 
 #include "kinora/bothparents/BothParentsMode.h"
+#include "kinora/parentpairs/ParentPairsMode.h"
 #include "kinora/relationship/RelationshipMode.h"
 #include "kinora/similarity/SimilarityMode.h"
 
@@ -27,7 +28,7 @@ int Application::main(int argc, char** argv) {
   KinReader reader;
   // The relationship mode reads the values as the file gives them.
   context.startUp(options.populationFile, reader, options.useEligibilityList, options.eligibilityFile,
-                  mode == Mode::Relationship);
+                  mode == Mode::Relationship || mode == Mode::ParentPairs);
   switch (mode) {
     case Mode::Similarity:
       outputSimilarityScore(options.pairsFile, reader);
@@ -37,6 +38,9 @@ int Application::main(int argc, char** argv) {
       break;
     case Mode::Relationship:
       RelationshipMode(context, reader).run(std::cout);
+      break;
+    case Mode::ParentPairs:
+      ParentPairsMode(context, reader).run(std::cout);
       break;
     case Mode::Father:
       inferFather(options.pairsFile, reader, options.first, options.last, options.simulationCount);

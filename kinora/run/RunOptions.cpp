@@ -28,9 +28,9 @@ struct Clash {
 const Clash CLASHES[] = {
     {Mode::Similarity, 's', 'L', "-s prints the similarity matrix and -L ranks fathers"},
     {Mode::Similarity, 's', 'w', "the similarity matrix scores no candidate, so there is no sample size to write"},
-    {Mode::BothParents, 'b', 'L', "the relationship mode ranks fathers of mother-child pairs, not parent pairs"},
     {Mode::BothParents, 'b', 'n', "the result lines of -b have no significance column"},
     {Mode::Relationship, 'L', 'n', "the calibration gives every pair its probability"},
+    {Mode::ParentPairs, 'L', 'n', "the calibration gives every child its probability"},
 };
 const int MAX_THREADS = 1024;
 
@@ -97,7 +97,7 @@ void checkCombinations(const KESTO::CommandLine& commandLine, Mode mode) {
     if (commandLine.option(clash.modeOption) && commandLine.option(clash.other) && clash.mode == mode)
       throw KESTO::String("option -") + KESTO::String(1, clash.other) + " is not offered with -" +
           KESTO::String(1, clash.modeOption) + ": " + clash.reason;
-  if (mode == Mode::Relationship) return;
+  if (mode == Mode::Relationship || mode == Mode::ParentPairs) return;
   for (const char* letter = RELATIONSHIP_SETTINGS; *letter; ++letter)
     if (commandLine.option(*letter))
       throw KESTO::String("option -") + KESTO::String(1, *letter) + " is a setting of -L and is not offered without -L";
@@ -204,7 +204,7 @@ RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warn
 
 Mode RunOptions::mode() const {
   if (similarity) return Mode::Similarity;
-  if (bothParents) return Mode::BothParents;
+  if (bothParents) return relationships ? Mode::ParentPairs : Mode::BothParents;
   if (relationships) return Mode::Relationship;
   return Mode::Father;
 }

@@ -8,7 +8,7 @@
 #include "kinora/relationship/RelationshipCalibration.h"
 
 /** What one run of kinora does; significance (-n) is part of the father mode. */
-enum class Mode { Father, Similarity, BothParents, Relationship };
+enum class Mode { Father, Similarity, BothParents, Relationship, ParentPairs };
 
 /** Everything kinora takes from its command line. */
 struct RunOptions {

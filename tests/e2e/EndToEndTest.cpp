@@ -197,7 +197,7 @@ TEST_F(EndToEnd, BothParentsRankFirstWithoutKnownMothers) {
 
 namespace {
 
-/** The statistic and p_father of one result line of kinora -L (12 columns). */
+/** The statistic and p_father of one result line of kinora -L (14 columns). */
 struct StatAndProbability {
   std::string child;
   double stat;  ///< min(key, key_margin), or the key without a runner-up
@@ -208,7 +208,7 @@ std::vector<StatAndProbability> readStatsAndProbabilities(const std::string& out
   std::vector<StatAndProbability> results;
   for (const std::string& line : split(output, '\n')) {
     std::vector<std::string> fields = split(line, '\t');
-    if (fields.size() != 12 || fields[0].empty() || fields[0][0] == '#' || fields[4] == "NA") continue;
+    if (fields.size() != 14 || fields[0].empty() || fields[0][0] == '#' || fields[4] == "NA") continue;
     double key = std::stod(fields[4]);
     double stat = fields[5] == "NA" ? key : std::min(key, std::stod(fields[5]));
     results.push_back(StatAndProbability{fields[1], stat, std::stod(fields[10])});
@@ -259,6 +259,161 @@ TEST_F(RelationshipStudy, OutputDoesNotDependOnTheThreads) {
   for (const char* threads : {"2", "4"})
     EXPECT_EQ(run({KINORA_PATH, "-L", "-C", "300", "-p", "3", "-t", threads, "pairs.txt", "population.txt"}), single)
         << threads << " threads";
+}
+
+}  // namespace
+
+namespace {
+
+/** The result lines of kinora -L by child, each a map from column name (as the header gives it) to value. */
+std::map<std::string, std::map<std::string, std::string>> resultsByChild(const std::string& output) {
+  std::vector<std::string> names;
+  std::map<std::string, std::map<std::string, std::string>> results;
+  for (const std::string& line : split(output, '\n')) {
+    std::vector<std::string> fields = split(line, '\t');
+    if (line.rfind("#mother\t", 0) == 0) {
+      names = fields;
+      names[0] = "mother";
+    } else if (!names.empty() && fields.size() == names.size() && fields[0][0] != '#') {
+      std::map<std::string, std::string>& columns = results[fields[1]];
+      for (size_t k = 0; k < names.size(); ++k) columns[names[k]] = fields[k];
+    }
+  }
+  return results;
+}
+
+// A few children are stated with another female of the study: those mothers
+// are doubtful and their pairs never strict (with a grandmother stated as the
+// mother the father can still reach strict), every true mother is ok, and
+// without the mother threshold the other pairs' lines are the same.
+TEST_F(RelationshipStudy, SwappedMothersAreDoubtfulAndLoseTheirStrictCalls) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : split(dir.read("mother-child.tsv"), '\n'))
+    if (!line.empty() && line[0] != '#') rows.push_back(split(line, '\t'));
+  std::map<std::string, std::string> motherOf;
+  for (const std::vector<std::string>& row : rows) motherOf[row[1]] = row[0];
+  // Two children of founder mothers get a founder mother ten rows on
+  // (unrelated to them), two grandchildren their grandmother.
+  std::map<std::string, bool> swapped;  // by child
+  std::string stated = "#mother\tchild\n";
+  int unrelated = 0, grandmothers = 0;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    std::string mother = rows[k][0];
+    bool founder = mother.rfind("mother", 0) == 0;
+    if (founder && k + 10 < rows.size() && k % 5 == 0 && unrelated < 2) {
+      mother = rows[k + 10][0];
+      ++unrelated;
+    } else if (!founder && motherOf.count(mother) && grandmothers < 2) {
+      mother = motherOf[mother];
+      ++grandmothers;
+    }
+    if (mother != rows[k][0]) swapped[rows[k][1]] = true;
+    stated += mother + "\t" + rows[k][1] + "\n";
+  }
+  ASSERT_EQ(swapped.size(), 4u);
+  dir.write("stated.tsv", stated);
+  run({MAKEPAIRS_PATH, "-o", "stated-pairs.txt", "stated.tsv", "population.txt"});
+  auto checked = resultsByChild(
+      run({KINORA_PATH, "-L", "-C", "300", "-O", "calibration.txt", "stated-pairs.txt", "population.txt"}));
+  ASSERT_EQ(checked.size(), rows.size());
+  for (const auto& result : checked) {
+    const std::string& child = result.first;
+    EXPECT_EQ(result.second.at("mother_call"), swapped.count(child) ? "doubtful" : "ok")
+        << child << " with mother_key " << result.second.at("mother_key");
+  }
+
+  // The same calibration without its mother threshold: no mother is doubtful.
+  std::string calibration = dir.read("calibration.txt");
+  size_t threshold = calibration.find("\nmother\t");
+  ASSERT_NE(threshold, std::string::npos);
+  calibration.replace(threshold, calibration.find('\n', threshold + 1) - threshold, "\nmother\tNA");
+  dir.write("unchecked.txt", calibration);
+  auto unchecked = resultsByChild(
+      run({KINORA_PATH, "-L", "-C", "300", "-I", "unchecked.txt", "stated-pairs.txt", "population.txt"}));
+  ASSERT_EQ(unchecked.size(), checked.size());
+  int downgraded = 0;
+  for (const auto& result : unchecked) {
+    std::map<std::string, std::string> before = result.second, after = checked.at(result.first);
+    EXPECT_EQ(before["mother_call"], "ok");
+    if (swapped.count(result.first) && before["call"] == "strict") {
+      EXPECT_NE(after["call"], "strict") << result.first;
+      ++downgraded;
+    }
+    before.erase("mother_call"), after.erase("mother_call");
+    if (!swapped.count(result.first)) {
+      EXPECT_EQ(before, after) << result.first;
+    }
+  }
+  EXPECT_GE(downgraded, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// No parent is known: two generations with linked sites at 1x, a fifth of
+// the fathers and a tenth of the founder mothers left out; every child and
+// grandchild is in the children file and every pair of the population is a
+// candidate pair.
+class ParentPairsStudy : public SimulatedStudy {
+protected:
+  void SetUp() override {
+    simulate({"--sites",     "5000", "--mothers",           "30",  "--males", "6",      "--generations", "2",
+              "--linked",    "1",    "--chromosomes",       "10",  "--gap",   "200000", "--depth",       "1",
+              "--unsampled", "0.2",  "--unsampled-mothers", "0.1", "--seed",  "5"});
+    std::string children;
+    for (const std::string& line : split(dir.read("population.txt"), '\n'))
+      if (line.rfind("individual child", 0) == 0 || line.rfind("individual grandchild", 0) == 0)
+        children += line + "\n";
+    dir.write("children.txt", children);
+  }
+};
+
+struct ParentPairCall {
+  double stat;
+  double pParents;
+  std::string call;
+  bool truePair;
+  bool pairSampled;
+};
+
+TEST_F(ParentPairsStudy, StrictCallsRightUnsampledPairsUncalledAndProbabilityMonotone) {
+  // truth.tsv: mother child father father_sampled mother_sampled
+  std::map<std::string, std::vector<std::string>> truth;
+  for (const std::string& line : split(dir.read("truth.tsv"), '\n'))
+    if (!line.empty() && line[0] != '#') truth[split(line, '\t')[1]] = split(line, '\t');
+  std::vector<ParentPairCall> calls;
+  for (const std::string& line :
+       split(run({KINORA_PATH, "-b", "-L", "-C", "300", "-P", "0.72", "children.txt", "population.txt"}), '\n')) {
+    std::vector<std::string> fields = split(line, '\t');
+    if (fields.size() != 14 || fields[0][0] == '#' || fields[4] == "NA") continue;
+    const std::vector<std::string>& row = truth.at(fields[0]);
+    ParentPairCall call;
+    const double key = std::stod(fields[4]);
+    call.stat = fields[5] == "NA" ? key : std::min(key, std::stod(fields[5]));
+    call.pParents = std::stod(fields[10]);
+    call.call = fields[11];
+    call.truePair = (fields[1] == row[0] && fields[2] == row[2]) || (fields[2] == row[0] && fields[1] == row[2]);
+    call.pairSampled = row[3] == "yes" && (row.size() < 5 || row[4] == "yes");
+    calls.push_back(call);
+  }
+  ASSERT_EQ(calls.size(), truth.size());
+  int strict = 0, strictRight = 0, unsampled = 0, unsampledNone = 0;
+  for (const ParentPairCall& call : calls) {
+    strict += call.call == "strict";
+    strictRight += call.call == "strict" && call.truePair;
+    unsampled += !call.pairSampled;
+    unsampledNone += !call.pairSampled && call.call == "none";
+  }
+  std::cout << "-b -L: " << calls.size() << " children, " << strictRight << " of " << strict << " strict calls right, "
+            << unsampledNone << " of " << unsampled << " with an unsampled parent uncalled\n";
+  ASSERT_GE(strict, 20);
+  ASSERT_GE(unsampled, 5);
+  EXPECT_GE(strictRight, 0.95 * strict);
+  EXPECT_GE(unsampledNone, 0.85 * unsampled);
+  std::sort(calls.begin(), calls.end(),
+            [](const ParentPairCall& x, const ParentPairCall& y) { return x.stat < y.stat; });
+  for (size_t k = 1; k < calls.size(); ++k) EXPECT_LE(calls[k - 1].pParents, calls[k].pParents);
 }
 
 }  // namespace

@@ -88,6 +88,74 @@ TEST(Simpedigree, WritesVcfTruthAndPairsTables) {
   EXPECT_GT(missing, 0) << "at mean depth 1 about a third of the samples have no reads";
 }
 
+/** The sample names of a VCF's #CHROM line. */
+std::vector<std::string> vcfSamples(const std::string& vcf) {
+  for (const std::string& line : split(vcf, '\n')) {
+    if (line.rfind("#CHROM", 0) != 0) continue;
+    const std::vector<std::string> fields = split(line, '\t');
+    return std::vector<std::string>(fields.begin() + 9, fields.end());
+  }
+  return {};
+}
+
+TEST(Simpedigree, UnsampledMothersLeaveTheVcfAndThePairsTableAndAreMarkedInTheTruth) {
+  ScratchDirectory dir;
+  ASSERT_EQ(run<SimpedigreeApplication>({"simpedigree",
+                                         "-s",
+                                         "30",
+                                         "-m",
+                                         "6",
+                                         "-c",
+                                         "3",
+                                         "-n",
+                                         "2",
+                                         "-u",
+                                         "0",
+                                         "--unsampled-mothers",
+                                         "0.5",
+                                         "-G",
+                                         "2",
+                                         "-r",
+                                         "4",
+                                         "-v",
+                                         dir.file("sim.vcf"),
+                                         "-t",
+                                         dir.file("truth.tsv"),
+                                         "-p",
+                                         dir.file("pairs.tsv")}),
+            0);
+  const std::string vcf = readFile(dir.file("sim.vcf"));
+  EXPECT_NE(vcf.find(" --unsampled-mothers=0.5\n"), std::string::npos) << "the ##source line records the option";
+  const std::vector<std::string> samples = vcfSamples(vcf);
+  const auto inVcf = [&](const std::string& id) {
+    return std::find(samples.begin(), samples.end(), id) != samples.end();
+  };
+  EXPECT_EQ(
+      std::count_if(samples.begin(), samples.end(), [](const std::string& id) { return id.rfind("mother", 0) == 0; }),
+      3);
+
+  const std::vector<std::string> truth = split(readFile(dir.file("truth.tsv")), '\n');
+  ASSERT_FALSE(truth.empty());
+  EXPECT_EQ(truth[0], "#mother\tchild\tfather\tfather_sampled\tmother_sampled");
+  std::vector<std::string> sampledMotherRows;
+  int unsampledMothers = 0;
+  for (size_t i = 1; i < truth.size(); ++i) {
+    const std::vector<std::string> row = split(truth[i], '\t');
+    ASSERT_EQ(row.size(), 5u) << truth[i];
+    EXPECT_TRUE(inVcf(row[1])) << "every child stays sampled: " << truth[i];
+    EXPECT_EQ(row[4], inVcf(row[0]) ? "yes" : "no") << truth[i];
+    if (row[4] == "yes") {
+      sampledMotherRows.push_back(row[0] + "\t" + row[1]);
+    } else {
+      ++unsampledMothers;
+    }
+  }
+  EXPECT_EQ(unsampledMothers, 3 * 2) << "two offspring of each of the three left-out mothers";
+  sampledMotherRows.insert(sampledMotherRows.begin(), "#mother\tchild");
+  EXPECT_EQ(split(readFile(dir.file("pairs.tsv")), '\n'), sampledMotherRows)
+      << "the pairs table holds the offspring of sampled mothers only";
+}
+
 TEST(Simpedigree, SameOptionsGiveIdenticalFiles) {
   ScratchDirectory dir;
   for (const char* name : {"a", "b"}) {
@@ -115,6 +183,7 @@ TEST(Simpedigree, CommandLineErrorsSayWhatIsWrong) {
       {{"simpedigree", "-s"}, "option -s/--sites needs a value\nUsage: simpedigree"},
       {{"simpedigree", "extra"}, "unexpected argument 'extra'"},
       {{"simpedigree", "-s", "0"}, "the number of sites (--sites) must be at least 1"},
+      {{"simpedigree", "-U", "-0.1"}, "the unsampled-mother fraction (--unsampled-mothers) must lie in [0, 1]"},
       {{"simpedigree", "-s", "5", "-t", "/nonexistent-dir/t.tsv"},
        "Can't create file: /nonexistent-dir/t.tsv (No such file or directory)"},
   };

@@ -214,6 +214,8 @@ TEST(PedigreeSimulator, RejectsSettingsOutsideTheirRange) {
        }},
       {"fraction above 1", [](SimulationSettings& s) { s.unsampledFatherFraction = 1.5; }},
       {"negative fraction", [](SimulationSettings& s) { s.unsampledFatherFraction = -0.1; }},
+      {"mother fraction above 1", [](SimulationSettings& s) { s.unsampledMotherFraction = 1.01; }},
+      {"mother fraction NaN", [](SimulationSettings& s) { s.unsampledMotherFraction = NAN; }},
       {"depth 0", [](SimulationSettings& s) { s.meanDepth = 0; }},
       {"error above 0.5", [](SimulationSettings& s) { s.errorRate = 0.6; }},
       {"negative error", [](SimulationSettings& s) { s.errorRate = -0.01; }},
@@ -247,6 +249,32 @@ TEST(PedigreeSimulator, EveryFatherUnsampledLeavesOnlyMothersNonFathersAndOffspr
   for (size_t i = simulator.getPedigree().getFounderCount(); i < members.size(); ++i) {
     EXPECT_FALSE(members[members[i].father].sampled);
   }
+}
+
+TEST(Pedigree, UnsampledMothersAreFoundersLeftOutAfterTheFathersWithTheirOffspringKept) {
+  SimulationSettings settings = smallSettings();
+  settings.generations = 2;
+  PedigreeSimulator without(settings);
+  settings.unsampledMotherFraction = 0.25;
+  PedigreeSimulator simulator(settings);
+  const std::vector<PedigreeMember>& members = simulator.getPedigree().getMembers();
+  const std::vector<PedigreeMember>& before = without.getPedigree().getMembers();
+  ASSERT_EQ(members.size(), before.size());
+  int mothersLeftOut = 0;
+  for (size_t i = 0; i < members.size(); ++i) {
+    EXPECT_EQ(members[i].father, before[i].father) << "the fathers are drawn as without unsampled mothers";
+    const bool founderMother = static_cast<int>(i) < settings.mothers;
+    if (founderMother && !members[i].sampled) {
+      ++mothersLeftOut;
+      EXPECT_TRUE(before[i].sampled);
+    } else {
+      EXPECT_EQ(members[i].sampled, before[i].sampled) << members[i].id;
+    }
+  }
+  EXPECT_EQ(mothersLeftOut, std::lround(0.25 * settings.mothers));
+  for (const SimulatedSite& site : allSites(simulator))
+    for (size_t i = simulator.getPedigree().getFounderCount(); i < members.size(); ++i)
+      ASSERT_TRUE(mendelian(site.genotypes[i], site.genotypes[members[i].mother], site.genotypes[members[i].father]));
 }
 
 }  // namespace

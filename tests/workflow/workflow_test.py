@@ -134,17 +134,27 @@ def check_png(path):
         fail(f"{path} is not a complete PNG file")
 
 
-def relationship_calls(text):
-    """Child -> call of kinora -L output, read by the column names of its header line."""
+def relationship_rows(text):
+    """The result lines of kinora -L output, each read by the column names of its header line."""
     lines = text.decode().split("\n")
     names = next(line[1:].split("\t") for line in lines if line.startswith("#mother\t"))
-    rows = [dict(zip(names, line.split("\t"))) for line in lines if line and not line.startswith(("\t", "#"))]
-    return {row["child"]: row["call"] for row in rows}
+    return [dict(zip(names, line.split("\t"))) for line in lines if line and not line.startswith(("\t", "#"))]
 
 
-def check_report(study, plots, calls=None):
+def relationship_calls(text):
+    """Child -> call of kinora -L output."""
+    return {row["child"]: row["call"] for row in relationship_rows(text)}
+
+
+def doubtful_mothers(text):
+    """How many result lines of kinora -L call the stated mother doubtful."""
+    return sum(1 for row in relationship_rows(text) if row["mother_call"] == "doubtful")
+
+
+def check_report(study, plots, calls=None, doubtful=None):
     """The table and the page show every record of the input table; with calls
-    (relationship mode), the summary's counts and the table's call column match them."""
+    (relationship mode), the summary's counts and the table's call column match
+    them, and so does its count of doubtful mothers when given."""
     report = os.path.join(study.output, "report")
     mode = study.settings["mode"]
     keys = ["child"] if mode == "both" else ["mother", "child"]
@@ -176,6 +186,8 @@ def check_report(study, plots, calls=None):
             count = sum(1 for value in calls.values() if value == call)
             if f'<td>{call}</td><td class="count">{count}</td>' not in html:
                 fail(f"the report's summary does not count {count} {call} calls")
+    if doubtful is not None and f'<td>doubtful mother</td><td class="count">{doubtful}</td>' not in html:
+        fail(f"the report's summary does not count {doubtful} doubtful mothers")
 
 
 def result_lines(text):
@@ -194,7 +206,7 @@ def case_relationship(source, build, scratch):
     calibration = os.path.join(study.output, "calibration.txt")
     expect_same(study.kinora(*options, "-I", calibration), direct, "one kinora -L run reading the calibration")
     check_report(study, ["statistic-vs-sites.png", "top-candidates.png", "similarity.png"],
-                 relationship_calls(direct))
+                 relationship_calls(direct), doubtful_mothers(direct))
     with open(os.path.join(study.output, "report", "report.html")) as page:
         html = page.read()
     if f"<td>calibration</td><td>{calibration} " not in html or "-I calibration.txt -f 0 -l 13" not in html:

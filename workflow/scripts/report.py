@@ -38,6 +38,8 @@ PROBABILITY_COLUMNS = ("p_father", "confidence")
 CALLS = ("strict", "relaxed", "none")
 CALL_COLOURS = {"strict": "tab:green", "relaxed": "tab:orange", "none": "tab:grey"}
 WITHOUT_DATA = "no data"
+# The summary's row counting the relationship mode's mother_call "doubtful".
+DOUBTFUL_MOTHERS = "doubtful mother"
 MODE_NAMES = {
     "relationship": "relationship mode (kinora -L)",
     "father": "father mode (kinora's default score)",
@@ -518,6 +520,17 @@ def summary_html(results):
         headline = (f"{assigned} of {len(results.pairs)} {unit} assigned a father "
                     f"({counts.get('strict', 0)} strict, {counts.get('relaxed', 0)} relaxed); "
                     f"{counts.get('none', 0)} without a clear father; {counts.get(WITHOUT_DATA, 0)} without data.")
+        if "mother_call" in results.columns:
+            doubtful = sum(1 for pair in results.pairs if pair.get("mother_call") == "doubtful")
+            counts[DOUBTFUL_MOTHERS] = doubtful
+            names.append(DOUBTFUL_MOTHERS)
+            headline += f" {doubtful} with a doubtful mother."
+            meaning += (
+                "<p><b>doubtful mother</b> (<code>mother_call</code>): the stated mother fits the child as a "
+                "parent worse than nearly all of the calibration's true mothers; such a pair is never called "
+                "strict. Check its record, and rerun that child with <code>kinora -b -L</code>, which infers both "
+                "parents without a known one.</p>"
+            )
     else:
         names = ["-", WITHOUT_DATA]
         meaning = (

@@ -222,10 +222,13 @@ TEST(SampledShareEstimate, RecoversTheMixingProportion) {
 
 TEST(CalibrationSummary, ThresholdsVetoAndCalls) {
   // 100 fathers present at statistics 1..100 (the lowest 10 wrong), 50
-  // absent below 10; fathers' deficits -1 .. -100.
+  // absent below 10; fathers' deficits -1 .. -100; mothers' keys 1 .. 100,
+  // and none where the mother shares no site with the child.
   std::vector<PseudoPairOutcome> outcomes;
-  for (int i = 1; i <= 100; ++i) outcomes.push_back(PseudoPairOutcome{double(i), i > 10, true, -double(i), 2});
-  for (int i = 0; i < 50; ++i) outcomes.push_back(PseudoPairOutcome{-5.0 + i % 10, false, false, std::nan(""), 0});
+  for (int i = 1; i <= 100; ++i)
+    outcomes.push_back(PseudoPairOutcome{double(i), i > 10, true, -double(i), 2, double(i)});
+  for (int i = 0; i < 50; ++i)
+    outcomes.push_back(PseudoPairOutcome{-5.0 + i % 10, false, false, std::nan(""), 0, std::nan("")});
   CalibrationSummary summary(outcomes, 12, {50, 60, -3});
   EXPECT_EQ(summary.candidateCount, 12);
   EXPECT_DOUBLE_EQ(summary.meanPlantedSons, 200.0 / 150);
@@ -235,11 +238,34 @@ TEST(CalibrationSummary, ThresholdsVetoAndCalls) {
   // p_father reaches 0.8 at 11 only, above the strict threshold.
   EXPECT_EQ(summary.probability.smallestPositiveReaching({5, 7, 10, 11, 12}, 0.8), 11.0);
   EXPECT_EQ(summary.relaxed, 7.0);
-  EXPECT_STREQ(summary.call(50, -3), "strict");
-  EXPECT_STREQ(summary.call(50, -197.5), "strict");   // beyond the quantile, within the margin
-  EXPECT_STREQ(summary.call(50, -198.5), "relaxed");  // vetoed: never strict
-  EXPECT_STREQ(summary.call(-3, 0), "none");
-  EXPECT_STREQ(CalibrationSummary().call(50, 0), "none");
+  EXPECT_EQ(summary.motherThreshold, 1.0);  // half the key of rank floor(0.01 x 100), a positive one
+  const double noKey = std::nan("");
+  struct Case {
+    double stat, deficit, motherKey;
+    const char* call;
+  } cases[] = {
+      {50, -3, 5, "strict"},      {50, -197.5, 5, "strict"},  // beyond the quantile, within the margin
+      {50, -198.5, 5, "relaxed"},                             // vetoed: never strict
+      {50, -3, 0.5, "relaxed"},                               // a doubtful mother: never strict either
+      {50, -3, noKey, "strict"},                              // a mother without data is no evidence
+      {-3, 0, 0.5, "none"},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(summary.call(c.stat, c.deficit, c.motherKey), c.call)
+        << c.stat << " " << c.deficit << " " << c.motherKey;
+  EXPECT_TRUE(summary.doubtfulMother(0.99));
+  EXPECT_FALSE(summary.doubtfulMother(1.0));
+  EXPECT_STREQ(CalibrationSummary().call(50, 0, 0), "none");
+}
+
+TEST(CalibrationSummary, MotherThresholdDoublesANegativeQuantileAndNeedsMothers) {
+  std::vector<PseudoPairOutcome> outcomes;
+  for (int i = 0; i < 200; ++i) outcomes.push_back(PseudoPairOutcome{1.0, true, true, 0.0, 0, i - 10.0});
+  EXPECT_EQ(CalibrationSummary(outcomes, 5, {}).motherThreshold, -16.0);  // twice the key of rank 2
+  for (PseudoPairOutcome& outcome : outcomes) outcome.motherKey = std::nan("");
+  CalibrationSummary withoutMothers(outcomes, 5, {});
+  EXPECT_TRUE(std::isnan(withoutMothers.motherThreshold));
+  EXPECT_FALSE(withoutMothers.doubtfulMother(-1000.0));
 }
 
 TEST(CalibrationProgress, TextsAndTheWarningOnASlowPace) {

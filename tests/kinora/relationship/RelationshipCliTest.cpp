@@ -33,7 +33,8 @@ RunResult runRelationships(const std::vector<Sample>& population, const std::vec
 }
 
 const char* const COLUMNS =
-    "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall";
+    "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall\t"
+    "mother_key\tmother_call";
 
 TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   RunResult result = runRelationships(CANDIDATES, {"-p", "3", "-t", "1"});
@@ -54,7 +55,7 @@ TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   EXPECT_EQ(lines[1], COLUMNS);
 
   std::vector<std::string> fields = fieldsOf(lines[2]);
-  ASSERT_EQ(fields.size(), 12u);
+  ASSERT_EQ(fields.size(), 14u);
   EXPECT_EQ(fields[0], "M");
   EXPECT_EQ(fields[1], "C");
   for (int rank = 0; rank < 3; ++rank) {
@@ -76,6 +77,8 @@ TEST(KinoraRelationships, HeaderResultAndCandidateLinesAgree) {
   EXPECT_GT(pFather, 0.0);
   EXPECT_LT(pFather, 1.0);
   EXPECT_TRUE(fields[11] == "strict" || fields[11] == "relaxed" || fields[11] == "none");
+  EXPECT_NE(fields[12], "NA");  // the mother and the child share every site
+  EXPECT_TRUE(fields[13] == "ok" || fields[13] == "doubtful");
   EXPECT_EQ(lines[6], "");
   EXPECT_EQ(lines[7].rfind("#mean sample size: ", 0), 0u);
   // (5 + 5 + 4 + 4) sites over four candidates
@@ -94,12 +97,13 @@ TEST(KinoraRelationships, MissingValuesArePrintedAsNA) {
   EXPECT_EQ(lines[0],
             "#thresholds\tstrict\tNA\trelaxed\tNA\tveto\tNA\tpseudo-pairs\t40\tcandidates\t0\tsampled\t0.8\tmean_"
             "sons\tNA\testimated_sampled\tNA\tseed\t20231");
-  EXPECT_EQ(lines[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
+  // No calibration ran, so no mother is doubtful.
+  EXPECT_EQ(lines[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone\t-0.0933436\tok");
 
   RunResult single = runRelationships({CANDIDATES[0]}, {"-d", "7"});
   ASSERT_EQ(0, single.status) << single.err;
   std::vector<std::string> fields = fieldsOf(linesOf(single.out)[2]);
-  ASSERT_EQ(fields.size(), 12u);
+  ASSERT_EQ(fields.size(), 14u);
   EXPECT_EQ(fields[2], "F1");
   EXPECT_EQ(fields[5], "NA");  // no runner-up, no margin
   EXPECT_NE(fields[10], "NA");
@@ -108,7 +112,21 @@ TEST(KinoraRelationships, MissingValuesArePrintedAsNA) {
   Sample empty{"F0", {{Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}, {Z, 0, 0}}};
   RunResult noData = runRelationships({empty}, {});
   ASSERT_EQ(0, noData.status) << noData.err;
-  EXPECT_EQ(linesOf(noData.out)[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone");
+  EXPECT_EQ(linesOf(noData.out)[2], "M\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone\t-0.0933436\tok");
+
+  // A mother without data at any site has no key to check, and no call.
+  Sample emptyMother = empty;
+  emptyMother.id = "M0";
+  std::string population =
+      writeFile("relationship-no-mother-pop.txt", populationText(FIVE_SITES, {emptyMother, CHILD, CANDIDATES[0]}));
+  std::string pairs = writeFile("relationship-no-mother-pairs.txt", pairText(emptyMother, CHILD));
+  RunResult noMother = runKinora({"-L", "-C", "40", pairs, population});
+  ASSERT_EQ(0, noMother.status) << noMother.err;
+  fields = fieldsOf(linesOf(noMother.out)[2]);
+  ASSERT_EQ(fields.size(), 14u);
+  EXPECT_EQ(fields[2], "F1");
+  EXPECT_EQ(fields[12], "NA");
+  EXPECT_EQ(fields[13], "NA");
 }
 
 TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
@@ -137,8 +155,9 @@ TEST(KinoraRelationships, SettingsOutOfRangeAreRefusedNamingTheOption) {
 }
 
 // A calibration written with -O and read back with -I gives the output of
-// calibrating in the same run, byte for byte; one made for other settings
-// or another population is refused, naming what differs.
+// calibrating in the same run, byte for byte, and is written again as it was;
+// one made for other settings, another population or by an older version
+// (without the mother threshold) is refused, naming what differs.
 TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   std::string file = scratchPath("calibration.txt");
   RunResult written = runRelationships(CANDIDATES, {"-p", "2", "-O", file});
@@ -147,6 +166,9 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   ASSERT_EQ(0, read.status) << read.err;
   EXPECT_EQ(read.out, written.out);
   EXPECT_EQ(runRelationships(CANDIDATES, {"-p", "2", "-I", file, "-t", "2"}).out, written.out);
+  std::string again = scratchPath("calibration-again.txt");
+  ASSERT_EQ(0, runRelationships(CANDIDATES, {"-I", file, "-O", again}).status);
+  EXPECT_EQ(readFile(again), readFile(file));
 
   struct Case {
     std::vector<Sample> population;
@@ -178,7 +200,7 @@ TEST(KinoraRelationships, CalibrationFileReadsBackAndRefusesAForeignOne) {
   RunResult foreign = runRelationships(CANDIDATES, {"-I", scratchPath("not-calibration.txt")});
   EXPECT_EQ(255, foreign.status);
   EXPECT_NE(foreign.err.find("is not a kinora calibration file"), std::string::npos) << foreign.err;
-  writeFile("old-calibration.txt", "#kinora relationship calibration\t1\nveto\t-8\n");
+  writeFile("old-calibration.txt", "#kinora relationship calibration\t2\nveto\t-8\n");
   RunResult old = runRelationships(CANDIDATES, {"-I", scratchPath("old-calibration.txt")});
   EXPECT_EQ(255, old.status);
   EXPECT_NE(old.err.find("was made by another version of kinora"), std::string::npos) << old.err;
@@ -228,7 +250,7 @@ TEST(KinoraRelationships, RecordsTheFatherModeWarnsAboutAreReportedBeforeTheCali
   EXPECT_EQ("kinora: pair record 1 names C as the mother of itself; the record gets NA\n", result.err);
   std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(6u, lines.size()) << result.out;
-  EXPECT_EQ("C\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone", lines[3]);
+  EXPECT_EQ("C\tC\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tnone\tNA\tNA", lines[3]);
   EXPECT_EQ("2", fieldsOf(lines[0])[10]);  // the candidates of M only
 
   Sample shortChild = CHILD;
