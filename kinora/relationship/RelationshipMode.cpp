@@ -6,7 +6,6 @@
 #include <iostream>
 #include <string>
 
-#include "kinora/relationship/AlleleFrequencyEM.h"
 #include "kinora/relationship/CalibrationFile.h"
 #include "kinora/relationship/CalibrationProgress.h"
 #include "kinora/run/PairRecordReader.h"
@@ -19,7 +18,7 @@ RelationshipMode::RelationshipMode(RunContext& context, KinReader& reader)
     : context(context),
       reader(reader),
       model(context.getOptions().mistypingRate),
-      scorer(model, altFreqs),
+      scorer(model, study.altFreqs),
       parentChildModel(context.getOptions().mistypingRate) {}
 
 void RelationshipMode::run(std::ostream& out) {
@@ -36,27 +35,12 @@ void RelationshipMode::run(std::ostream& out) {
 }
 
 void RelationshipMode::estimateFrequencies() {
-  Population& population = context.getPopulation();
-  members.clear();
-  members.reserve(population.size());
-  for (int i = 0; i < population.size(); ++i)
-    members.push_back(LinearGenotype::fromLinear(population[i]->getGenotype()));
-  const KESTO::Vector<float>& refFreqs = context.getRefFreqs();
-  std::vector<double> start(refFreqs.size());
-  for (size_t j = 0; j < refFreqs.size(); ++j) start[j] = 1.0 - static_cast<double>(refFreqs[j]);
-  altFreqs.resize(start.size());
-  const int numSites = static_cast<int>(start.size());
-  const KESTO::Vector<int>& readerPositions = reader.getPositions();
-  positions.assign(readerPositions.begin(), readerPositions.end());
-  windows.reset(new SiteWindows(positions));
-  memberCodes.reset(new SiteValueCodes(members, numSites, context.workers()));
-  sharedScorer.reset(new SharedRelationshipScorer(*memberCodes, members));
-  const int sitesPerTask = 1024;
-  context.workers().forEach((numSites + sitesPerTask - 1) / sitesPerTask, [&](int t) {
-    for (int j = t * sitesPerTask; j < std::min(numSites, (t + 1) * sitesPerTask); ++j)
-      altFreqs[j] = AlleleFrequencyEM::estimateSite(members, j, start[j]);
-  });
-  motherScorer.reset(new ParentChildScorer(parentChildModel, altFreqs));
+  study.load(context, reader);
+  const int numSites = static_cast<int>(study.altFreqs.size());
+  windows.reset(new SiteWindows(study.positions));
+  memberCodes.reset(new SiteValueCodes(study.members, numSites, context.workers()));
+  sharedScorer.reset(new SharedRelationshipScorer(*memberCodes, study.members));
+  motherScorer.reset(new ParentChildScorer(parentChildModel, study.altFreqs));
 }
 
 void RelationshipMode::scorePairs() {
@@ -107,7 +91,8 @@ ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individua
   pair.motherID = mother.getID();
   pair.childID = child.getID();
   pair.stat = RelationshipRanking::statistic(ranked);
-  pair.deficit = ranked.empty() ? std::nan("") : WindowDeficit::of(scorer, members[ranked[0].candidate], *windows);
+  pair.deficit =
+      ranked.empty() ? std::nan("") : WindowDeficit::of(scorer, study.members[ranked[0].candidate], *windows);
   pair.relatives = RelativeCounts::of(ranked);
   ParentChildScore motherScore;
   motherScorer->score(motherLoci, childLoci, motherScore);
@@ -129,7 +114,7 @@ void RelationshipMode::calibrate() {
   Population& population = context.getPopulation();
   std::vector<std::string> ids;
   for (int i = 0; i < population.size(); ++i) ids.push_back(population[i]->getID());
-  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, positions,
+  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, study.positions,
                                      context.getEligibility());
   if (options.readCalibration) {
     calibration = CalibrationFile::read(options.calibrationIn, identity);
@@ -137,8 +122,8 @@ void RelationshipMode::calibrate() {
     std::vector<const int*> depthDonors;
     for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
     const int candidateCount = meanCandidateCount();
-    RelationshipCalibration simulation(model, altFreqs, positions, depthDonors, candidateCount, studyRelatives,
-                                       options.calibration);
+    RelationshipCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
+                                       studyRelatives, options.calibration);
     ProgressLine line;
     CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
     calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kinora/relationship/CalibrationSummary.h"
+#include "kinora/relationship/LinearStudy.h"
 #include "kinora/relationship/ParentChildModel.h"
 #include "kinora/relationship/ParentChildScorer.h"
 #include "kinora/scoring/LinearGenotype.h"
@@ -57,9 +58,7 @@ private:
 
   RunContext& context;
   KinReader& reader;
-  std::vector<LinearGenotype> members;
-  std::vector<double> altFreqs;
-  std::vector<int> positions;
+  LinearStudy study;
   RelationshipModel model;
   RelationshipScorer scorer;
   ParentChildModel parentChildModel;
