@@ -12,6 +12,9 @@ Cases:
                  calibrated with other settings
   father         the same for the default father mode
   both           the same for -b, on a table of children
+  parents        the same for -b -L on the table of children: one calibration
+                 read by 3 shards; report summary (with the children whose
+                 alternative has one member a parent), table order and run record
   significance   2 shards with -n: every column but the significance identical
   no-candidate   more shards than pairs and a list that leaves no candidate:
                  empty shards and a mean over no scoring (-nan) merge like one run;
@@ -21,6 +24,7 @@ Cases:
   bad-input      bad configs stop before any job with a message naming the culprit
   browser        the relationship report opened in headless chromium: no script
                  error, sorting and filtering work, the images load, a screenshot
+  browser-parents  the same for the parents report
 
 Exit status 77 (skipped) when snakemake is not installed.
 """
@@ -135,14 +139,14 @@ def check_png(path):
 
 
 def relationship_rows(text):
-    """The result lines of kinora -L output, each read by the column names of its header line."""
+    """The result lines of kinora -L or -b -L output, each read by the column names of its header line."""
     lines = text.decode().split("\n")
-    names = next(line[1:].split("\t") for line in lines if line.startswith("#mother\t"))
+    names = next(line[1:].split("\t") for line in lines if line.startswith(("#mother\t", "#child\t")))
     return [dict(zip(names, line.split("\t"))) for line in lines if line and not line.startswith(("\t", "#"))]
 
 
 def relationship_calls(text):
-    """Child -> call of kinora -L output."""
+    """Child -> call of kinora -L or -b -L output."""
     return {row["child"]: row["call"] for row in relationship_rows(text)}
 
 
@@ -157,8 +161,9 @@ def check_report(study, plots, calls=None, doubtful=None):
     them, and so does its count of doubtful mothers when given."""
     report = os.path.join(study.output, "report")
     mode = study.settings["mode"]
-    keys = ["child"] if mode == "both" else ["mother", "child"]
-    table_path = study.settings["children" if mode == "both" else "mother_child"]
+    children_only = mode in ("both", "parents")
+    keys = ["child"] if children_only else ["mother", "child"]
+    table_path = study.settings["children" if children_only else "mother_child"]
     expected = table_keys(table_path, len(keys))
     with open(os.path.join(report, "table.tsv")) as table:
         rows = [line.rstrip("\n").split("\t") for line in table]
@@ -180,8 +185,8 @@ def check_report(study, plots, calls=None, doubtful=None):
             fail(f"report.html does not show {plot}")
         check_png(os.path.join(report, plot))
     if calls is not None:
-        call_column = rows[0].index("call")
-        expect_same({row[2]: row[call_column] for row in rows[1:]}, calls, "calls of the report table")
+        child_column, call_column = rows[0].index("child"), rows[0].index("call")
+        expect_same({row[child_column]: row[call_column] for row in rows[1:]}, calls, "calls of the report table")
         for call in ("strict", "relaxed", "none"):
             count = sum(1 for value in calls.values() if value == call)
             if f'<td>{call}</td><td class="count">{count}</td>' not in html:
@@ -261,6 +266,39 @@ def case_both(source, build, scratch):
     check_report(study, ["margin-vs-sites.png", "top-candidates.png"])
 
 
+def case_parents(source, build, scratch):
+    study = Study(source, build, scratch, "parents")
+    study.settings.update({"mode": "parents", "similarity": True, "threads": 2, "calibration_pairs": 200})
+    study.run()
+    options = ["-b", "-L", "-P", "0.8", "-R", "1000000", "-C", "200", "-d", "20231", "-k", "0.01",
+               "-e", study.settings["eligibility"], "-p", "3", "-t", "1"]
+    direct = study.kinora(*options, records="children.txt")
+    expect_same(study.merged(), direct, "merged shards and one kinora -b -L run")
+    calibration = os.path.join(study.output, "calibration.txt")
+    expect_same(study.kinora(*options, "-I", calibration, records="children.txt"), direct,
+                "one kinora -b -L run reading the calibration")
+    check_report(study, ["statistic-vs-sites.png", "top-candidates.png", "similarity.png"], relationship_calls(direct))
+    report = os.path.join(study.output, "report")
+    with open(os.path.join(report, "table.tsv")) as table:
+        header = table.readline().rstrip("\n").split("\t")
+    first = header.index("child") + 1
+    expect_same(header[first : first + 7],
+                ["parent1", "parent2", "p_parents", "call", "alternative", "key_parent1", "key_parent2"],
+                "the parents table's first result columns")
+    with open(os.path.join(report, "report.html")) as page:
+        html = page.read()
+    # Children called none whose best pair's alternative has one member a parent (P1, P2+HS, ...).
+    one_parent = sum(1 for row in relationship_rows(direct)
+                     if row["call"] == "none" and row["alternative"].split("+")[0] in ("P1", "P2"))
+    if f'<td>none, one member a parent</td><td class="count">{one_parent}</td>' not in html:
+        fail(f"the report's summary does not count {one_parent} children with one member a parent")
+    if "run mode relationship with her as the stated mother" not in html:
+        fail("the report does not say how to follow up a child with one member a parent")
+    if (f"<td>calibration</td><td>{calibration} " not in html or " -b -L -P 0.8 " not in html
+            or "-I calibration.txt -f 0 -l 13" not in html or "makepairs" in html):
+        fail("the report's run record does not list the calibration file and the shards reading it")
+
+
 def case_significance(source, build, scratch):
     study = Study(source, build, scratch, "significance")
     study.settings.update({"significance": 2, "shards": 2, "posteriors": 0})
@@ -332,7 +370,9 @@ def case_bad_input(source, build, scratch):
         ("nobody-eligible", {"eligibility": "nobody.txt"}, "names nobody in the population"),
         ("no-shard", {"shards": 0}, "config key shards: must be a whole number from 1 to 2147483647, found 0"),
         ("unknown-key", {"signficance": 20}, "config key signficance is not known: did you mean significance?"),
-        ("unknown-mode", {"mode": "parents"}, "config key mode: expected one of relationship, father, both"),
+        ("unknown-mode", {"mode": "trios"}, "config key mode: expected one of relationship, father, both, parents"),
+        ("parents-mother-missing", {"mode": "parents", "use_mother_missing": True},
+         "config key use_mother_missing: mode parents (kinora -b -L) already uses every site"),
         ("sampled-range", {"sampled": 1.5}, "config key sampled: expected a number from 0 to 1, found 1.5"),
         ("max-sites-int32", {"max_sites": 2**31}, "config key max_sites: must be a whole number from 0 to 2147483647"),
         ("max-distance-int32", {"max_distance": 2**32}, "config key max_distance: must be a whole number from 0"),
@@ -424,11 +464,20 @@ def chromium(*arguments):
 
 
 def case_browser(source, build, scratch):
+    check_in_browser(source, build, scratch, "browser", {"mode": "relationship"})
+
+
+def case_browser_parents(source, build, scratch):
+    check_in_browser(source, build, scratch, "browser-parents", {"mode": "parents", "calibration_pairs": 200})
+
+
+def check_in_browser(source, build, scratch, name, settings):
+    """A report with calls (sorted by its key column, filtered for 'strict') in headless chromium."""
     if shutil.which("chromium") is None:
         print("chromium is not installed (tools/install-deps.sh installs it): skipped")
         sys.exit(SKIPPED)
-    study = Study(source, build, scratch, "browser")
-    study.settings.update({"mode": "relationship", "similarity": True})
+    study = Study(source, build, scratch, name)
+    study.settings.update({"similarity": True, **settings})
     study.run()
     report = os.path.join(study.output, "report")
     calls = relationship_calls(study.merged())
@@ -467,11 +516,13 @@ CASES = {
     "uneven-calibration": case_uneven_calibration,
     "father": case_father,
     "both": case_both,
+    "parents": case_parents,
     "significance": case_significance,
     "no-candidate": case_no_candidate,
     "slurm-dry-run": case_slurm_dry_run,
     "bad-input": case_bad_input,
     "browser": case_browser,
+    "browser-parents": case_browser_parents,
 }
 
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Joins kinora's shard outputs, in shard order, into the output of one run.
 
-Each shard's output may start with header lines ('#', as the relationship
-mode writes them) and ends with its own "#mean sample size: " line, after an
-empty line except with -b. The first shard's header lines are kept once (every
-shard must have written the same ones: in the relationship mode they all read
-one calibration, and a shard of another is refused), the shards' result lines
+Each shard's output may start with header lines ('#', as -L and -b -L write
+them) and ends with its own "#mean sample size: " line, after an empty line
+except with -b alone. The first shard's header lines are kept once (every
+shard must have written the same ones: with -L and -b -L they all read one
+calibration, and a shard of another is refused), the shards' result lines
 follow in order, and one closing mean line is written with the mean over all shards,
 computed from the loci sums and counts that each shard wrote with -w and
 printed as kinora prints a double (six significant digits).

@@ -33,17 +33,27 @@ MAX_DEPTH_SCAN_BYTES = 200 * 1024 * 1024
 # Columns of the modes whose output has no header line naming them.
 FATHER_COLUMNS = ["mother", "child", "best", "posterior", "loci", "margin", "significance"]
 BOTH_COLUMNS = ["child", "parent1", "parent2", "posterior", "loci", "margin"]
-# The relationship mode's per-pair probability: named p_father, or confidence before it.
-PROBABILITY_COLUMNS = ("p_father", "confidence")
+# The relationship mode's per-pair probability: named p_father, or confidence before it;
+# the parents mode's per-child one.
+PROBABILITY_COLUMNS = ("p_father", "confidence", "p_parents")
+# The modes that read a children file (one child per record) and the modes that make calls.
+CHILDREN_MODES = ("both", "parents")
+CALLING_MODES = ("relationship", "parents")
+# The parents mode's table: its columns first, in this order, then kinora's others.
+PARENTS_FIRST_COLUMNS = ["parent1", "parent2", "p_parents", "call", "alternative", "key_parent1", "key_parent2"]
 CALLS = ("strict", "relaxed", "none")
 CALL_COLOURS = {"strict": "tab:green", "relaxed": "tab:orange", "none": "tab:grey"}
 WITHOUT_DATA = "no data"
 # The summary's row counting the relationship mode's mother_call "doubtful".
 DOUBTFUL_MOTHERS = "doubtful mother"
+# The summary's row counting the parents mode's children called none whose
+# best pair's alternative has one member a parent.
+ONE_PARENT_FITS = "none, one member a parent"
 MODE_NAMES = {
     "relationship": "relationship mode (kinora -L)",
     "father": "father mode (kinora's default score)",
     "both": "both-parents mode (kinora -b)",
+    "parents": "parent-pairs mode (kinora -b -L)",
 }
 
 
@@ -110,8 +120,9 @@ class Results:
             if not self.pairs:
                 raise ReportError(f"{path}: candidate line before any result: {line!r}")
             fields = line.split("\t")
-            # father: posterior rank value ID; both: ... ID ID; relationship: candidate rank key LOD_PO ID
-            value, names = (fields[3], fields[5:]) if self.mode == "relationship" else (fields[3], fields[4:])
+            # father: posterior rank value ID; both: ... ID ID; relationship: candidate rank key LOD_PO ID;
+            # parents: pair rank key LOD_parents ID ID
+            value, names = (fields[3], fields[5:]) if self.mode in CALLING_MODES else (fields[3], fields[4:])
             self.pairs[-1].candidates.append(("/".join(names), number(value)))
         elif line:
             if self.columns is None:
@@ -124,10 +135,10 @@ class Results:
     def call(self, pair):
         if pair.get(self.best_column()) == NOT_AVAILABLE:
             return WITHOUT_DATA
-        return pair.get("call") if self.mode == "relationship" else "-"
+        return pair.get("call") if self.mode in CALLING_MODES else "-"
 
     def best_column(self):
-        return "parent1" if self.mode == "both" else "best"
+        return "parent1" if self.mode in CHILDREN_MODES else "best"
 
     def child_of(self, pair):
         return pair.get("child")
@@ -139,7 +150,7 @@ class Results:
         return number(self.thresholds.get(name, NOT_AVAILABLE))
 
     def statistic(self, pair):
-        """The relationship mode's statistic: the smaller of the key and its margin."""
+        """The statistic of the relationship and parents modes: the smaller of the key and its margin."""
         key, margin = pair.number("key"), pair.number("key_margin")
         return key if math.isnan(margin) else min(key, margin)
 
@@ -168,6 +179,8 @@ def result_columns(results):
     """kinora's columns in the table's order: the call and probability before the raw scores."""
     if results.mode == "relationship":
         first = ["call", results.probability_column(), "best"]
+    elif results.mode == "parents":
+        first = PARENTS_FIRST_COLUMNS
     elif results.mode == "father":
         first = ["best", "margin", "significance"]
     else:
@@ -183,7 +196,7 @@ def joined_table(results, table_path):
     names, rows = read_table(table_path)
     if len(rows) != len(results.pairs):
         raise ReportError(f"{table_path} has {len(rows)} rows but the results have {len(results.pairs)}")
-    keys = ["child"] if results.mode == "both" else ["mother", "child"]
+    keys = ["child"] if results.mode in CHILDREN_MODES else ["mother", "child"]
     width = max(len(fields) for _, fields in rows)
     table_columns = [names[i] if i < len(names) and names[i] else f"column{i + 1}" for i in range(width)]
     table_columns[: len(keys)] = keys
@@ -235,9 +248,13 @@ def plot_statistic_against_sites(results, path):
         labelled.update(id(p) for p in nearest)
     label_points(axes, [(p.number("sites"), results.statistic(p), results.label(p)) for p in scored
                         if id(p) in labelled])
-    axes.set_xlabel("sites behind the best candidate's scores")
+    if results.mode == "parents":
+        axes.set_xlabel("sites behind the best pair's LODs")
+        axes.set_title(f"Calls of the {len(scored)} children with data")
+    else:
+        axes.set_xlabel("sites behind the best candidate's scores")
+        axes.set_title(f"Calls of the {len(scored)} pairs with data")
     axes.set_ylabel("statistic: smaller of the key and its margin (log units)")
-    axes.set_title(f"Calls of the {len(scored)} pairs with data")
     axes.legend(fontsize="small")
     axes.grid(alpha=0.3)
     figure.tight_layout()
@@ -278,7 +295,7 @@ def plot_margin_against_sites(results, path):
 def default_top_pairs(results):
     """The clearest pair and up to three of the least clear ones."""
     ranked = [p for p in results.pairs if len(p.candidates) >= 2]
-    if results.mode == "relationship":
+    if results.mode in CALLING_MODES:
         clarity = results.statistic
     else:
         def clarity(pair):
@@ -294,7 +311,7 @@ def candidate_gaps(results, pair):
     """Each top candidate's score minus the best one's: keys in the relationship mode,
     log(posterior / best posterior) (the per-site score) otherwise."""
     best = pair.candidates[0][1]
-    if results.mode == "relationship":
+    if results.mode in CALLING_MODES:
         return [value - best for _, value in pair.candidates]
     return [math.log(value / best) if value > 0 and best > 0 else math.nan for _, value in pair.candidates]
 
@@ -302,7 +319,7 @@ def candidate_gaps(results, pair):
 def plot_top_candidates(results, pairs, path):
     columns = max(len(pairs), 1)
     figure, axes_list = plt.subplots(1, columns, figsize=(max(4 * columns, 7), 3.8), squeeze=False, sharex=True)
-    unit = "key (log units)" if results.mode == "relationship" else "score (log-likelihood per site)"
+    unit = "key (log units)" if results.mode in CALLING_MODES else "score (log-likelihood per site)"
     for axes, pair in zip(axes_list[0], pairs):
         names = [name for name, _ in pair.candidates]
         gaps = candidate_gaps(results, pair)
@@ -312,7 +329,7 @@ def plot_top_candidates(results, pairs, path):
         axes.set_yticks(ranks, names, fontsize=7)
         axes.invert_yaxis()
         axes.set_xlabel(f"{unit} minus the best one's")
-        title = results.label(pair) + (f": {pair.get('call')}" if results.mode == "relationship" else
+        title = results.label(pair) + (f": {pair.get('call')}" if results.mode in CALLING_MODES else
                                        f": margin {short_number(pair.get('margin'))}")
         axes.set_title(title, fontsize=9)
         axes.grid(axis="x", alpha=0.3)
@@ -343,7 +360,7 @@ def read_similarity(path):
 
 def heatmap_groups(ids, results):
     """Individuals ordered by group: mothers, children, the others; the group of each."""
-    mothers = {p.get("mother") for p in results.pairs if results.mode != "both"}
+    mothers = {p.get("mother") for p in results.pairs if results.mode not in CHILDREN_MODES}
     children = {p.get("child") for p in results.pairs}
     groups = []
     for name, members in (("mothers", mothers), ("children", children)):
@@ -357,7 +374,8 @@ def parent_offspring_values(matrix, ids, results):
     index = {member: i for i, member in enumerate(ids)}
     values = []
     for pair in results.pairs:
-        parents = [pair.get("parent1"), pair.get("parent2")] if results.mode == "both" else [pair.get("mother")]
+        parents = ([pair.get("parent1"), pair.get("parent2")] if results.mode in CHILDREN_MODES
+                   else [pair.get("mother")])
         for parent in parents:
             if parent in index and pair.get("child") in index:
                 value = matrix[index[parent]][index[pair.get("child")]]
@@ -502,8 +520,10 @@ def summary_html(results):
     for pair in results.pairs:
         call = results.call(pair)
         counts[call] = counts.get(call, 0) + 1
-    unit = "children" if results.mode == "both" else "pairs"
-    if results.mode == "relationship":
+    unit = "children" if results.mode in CHILDREN_MODES else "pairs"
+    if results.mode == "parents":
+        names, meaning, headline = parents_summary(results, counts)
+    elif results.mode == "relationship":
         names = list(CALLS) + [WITHOUT_DATA]
         meaning = (
             f"<p><b>strict</b>: the best candidate is called the father at the strict threshold "
@@ -546,6 +566,45 @@ def summary_html(results):
                    f"<td class=\"count\">{counts.get(name, 0)}</td></tr>" for name in names)
     return (f"<h2>Summary</h2>\n<p><b>{html.escape(MODE_NAMES[results.mode])}.</b> {html.escape(headline)}</p>\n"
             f'<table class="summary" id="summary">{rows}</table>\n{meaning}')
+
+
+def names_one_parent(alternative):
+    """Whether a hypothesis of the parents mode has one member of the pair a parent (P1, P2+HS, ...)."""
+    return alternative.split("+")[0] in ("P1", "P2")
+
+
+def parents_summary(results, counts):
+    """The parents mode's rows, explanation and headline; counts gains the children
+    called none whose alternative has one member a parent."""
+    one_parent = [pair for pair in results.pairs
+                  if results.call(pair) == "none" and names_one_parent(pair.get("alternative"))]
+    counts[ONE_PARENT_FITS] = len(one_parent)
+    names = list(CALLS) + [WITHOUT_DATA, ONE_PARENT_FITS]
+    assigned = counts.get("strict", 0) + counts.get("relaxed", 0)
+    headline = (f"{assigned} of {len(results.pairs)} children assigned a pair of parents "
+                f"({counts.get('strict', 0)} strict, {counts.get('relaxed', 0)} relaxed); "
+                f"{counts.get('none', 0)} without a clear pair, {len(one_parent)} of them with one member "
+                f"probably a parent; {counts.get(WITHOUT_DATA, 0)} without data.")
+    meaning = (
+        f"<p><b>strict</b>: the best pair is called the child's two parents at the strict threshold "
+        f"({html.escape(results.thresholds.get('strict', NOT_AVAILABLE))}), where about 95 % of the "
+        f"calibration's simulated calls were right; <b>relaxed</b>: at the relaxed threshold "
+        f"({html.escape(results.thresholds.get('relaxed', NOT_AVAILABLE))}), about 80 %; <b>none</b>: no pair "
+        f"stands out as the parents against a parent with a relative of the child, two grandparents or two "
+        f"unrelated individuals (the best pair stays in its columns). The column <code>p_parents</code> is the "
+        f"probability that the best pair is the child's true parents. The calibration assumed "
+        f"{html.escape(results.thresholds.get('sampled', NOT_AVAILABLE))} of the children with both parents "
+        f"sampled.</p>"
+        f"<p><b>{html.escape(ONE_PARENT_FITS)}</b>: a child called none whose <code>alternative</code> names a "
+        f"hypothesis with one parent (<code>P1+HS</code>: parent1 a parent and parent2 a relative through the "
+        f"other parent; <code>P2+O</code>: parent2 a parent and parent1 an offspring of the child). Read it "
+        f"\"this member is probably a parent, the other is not\": that member's own key "
+        f"(<code>key_parent1</code> or <code>key_parent2</code>) is positive while the other's is lower, often "
+        f"negative. These pairwise keys are small at low depth, so read them together with "
+        f"<code>alternative</code>. If that member is a female of the mothers' generation, run mode "
+        f"relationship with her as the stated mother to look for the father on his own.</p>"
+    )
+    return names, meaning, headline
 
 
 def read_messages(paths):
@@ -597,7 +656,8 @@ def run_record_html(args, record, results):
         ("eligibility list", record["eligibility"] or "none: every other individual is a candidate"),
     ]
     if record.get("calibration"):
-        items.append(("calibration", f"{record['calibration']} (kinora -O, made once on every pair and read by "
+        unit = "child" if record["mode"] == "parents" else "pair"
+        items.append(("calibration", f"{record['calibration']} (kinora -O, made once on every {unit} and read by "
                                      f"every shard with -I)"))
     items += [
         ("sites kept", f"{sites} (genoprep: {distance_line})"),
@@ -660,7 +720,7 @@ def write_report(args):
     header, rows, first_result_column = joined_table(results, args.table)
     write_tsv(os.path.join(args.report_dir, "table.tsv"), header, rows)
 
-    if results.mode == "relationship":
+    if results.mode in CALLING_MODES:
         figures = [("statistic-vs-sites.png", "The statistic behind each call against the sites behind it, "
                     "coloured by call, with the thresholds; the pairs nearest a threshold are labelled")]
         plot_statistic_against_sites(results, os.path.join(args.report_dir, figures[0][0]))

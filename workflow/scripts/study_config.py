@@ -18,9 +18,13 @@ PROGRAMS = {
     "makepairs": "tools/makepairs",
     "kinora": "kinora/kinora",
 }
-MODES = ("relationship", "father", "both")
-# kinora's option for each mode; the father mode has none.
-MODE_OPTIONS = {"relationship": ["-L"], "father": [], "both": ["-b"]}
+MODES = ("relationship", "father", "both", "parents")
+# kinora's options for each mode; the father mode has none.
+MODE_OPTIONS = {"relationship": ["-L"], "father": [], "both": ["-b"], "parents": ["-b", "-L"]}
+# The modes whose table lists children alone (kinora -b reads the children file).
+CHILDREN_MODES = ("both", "parents")
+# The modes calibrated once on the whole study, with the relationship settings.
+CALIBRATED_MODES = ("relationship", "parents")
 # The interpreter with Debian's python3-matplotlib.
 DEBIAN_PYTHON = "/usr/bin/python3"
 # genoprep and kinora read whole numbers as signed 32-bit values.
@@ -32,16 +36,16 @@ KEYS = {
     "mode": None,
     "vcfs": None,
     "mother_child": ("relationship", "father"),
-    "children": ("both",),
+    "children": CHILDREN_MODES,
     "eligibility": None,
     "pseudocount": None,
     "min_distance": None,
     "max_distance": None,
     "max_sites": None,
-    "sampled": ("relationship",),
-    "recombination_rate": ("relationship",),
-    "calibration_pairs": ("relationship",),
-    "calibration_seed": ("relationship",),
+    "sampled": CALIBRATED_MODES,
+    "recombination_rate": CALIBRATED_MODES,
+    "calibration_pairs": CALIBRATED_MODES,
+    "calibration_seed": CALIBRATED_MODES,
     "use_mother_missing": ("father", "both"),
     "significance": ("father",),
     "posteriors": None,
@@ -106,7 +110,7 @@ class StudyConfig:
         self._check_known_keys()
         self.mode = self._choice("mode", MODES, "relationship")
         self.vcfs = [self._path(name, "vcfs") for name in self._file_list("vcfs")]
-        self.table_key = "children" if self.mode == "both" else "mother_child"
+        self.table_key = "children" if self.mode in CHILDREN_MODES else "mother_child"
         self.table = self._path(self._file(self.table_key), self.table_key)
         eligibility = self._optional_file("eligibility")
         self.eligibility = self._path(eligibility, "eligibility") if eligibility else None
@@ -128,10 +132,11 @@ class StudyConfig:
         self.report_pairs = [str(child) for child in self._list("report_pairs")]
         self.programs = {name: os.path.join(self.build_dir, path) for name, path in PROGRAMS.items()}
         self.shards = self.requested_shards
+        self._check_mode_settings()
 
     def check_inputs(self):
         """Checks the files, the IDs and the tools; returns the number of records
-        (pairs, or children with mode both) and bounds the shards by it."""
+        (pairs, or children with modes both and parents) and bounds the shards by it."""
         self._check_files_exist()
         self._check_vcfs_distinct()
         self._check_programs()
@@ -157,12 +162,12 @@ class StudyConfig:
     def kinora_options(self):
         """kinora's options of the chosen mode, shared by every shard."""
         options = list(MODE_OPTIONS[self.mode])
-        if self.mode == "relationship":
+        if self.mode in CALIBRATED_MODES:
             options += ["-P", self.sampled, "-R", self.recombination_rate, "-C", str(self.calibration_pairs),
                         "-d", str(self.calibration_seed), "-k", self.pseudocount]
         if self.eligibility:
             options += ["-e", self.eligibility]
-        if self.use_mother_missing and self.mode != "relationship":
+        if self.use_mother_missing and self.mode not in CALIBRATED_MODES:
             options.append("-m")
         if self.posteriors > 0:
             options += ["-p", str(self.posteriors)]
@@ -170,11 +175,29 @@ class StudyConfig:
             options += ["-n", str(self.significance)]
         return options
 
+    def calibrates(self):
+        """Whether one job calibrates on the whole study before the shards read it."""
+        return self.mode in CALIBRATED_MODES
+
+    def reads_children(self):
+        """Whether kinora's first file is the children file (-b) rather than the pairs file."""
+        return self.mode in CHILDREN_MODES
+
     def shard_window(self, shard, records):
         """Records [first, end) of one shard: consecutive, sizes differing by at most one."""
         first = shard * records // self.shards
         end = (shard + 1) * records // self.shards
         return first, end
+
+    def _check_mode_settings(self):
+        """use_mother_missing (-m) is a setting of -b that -b -L cannot honour: refused rather than dropped."""
+        if self.mode != "parents":
+            return
+        if self.use_mother_missing:
+            raise StudyError(
+                "config key use_mother_missing: mode parents (kinora -b -L) already uses every site where the "
+                "child and one member of a pair have data, so it offers no -m: set use_mother_missing to false"
+            )
 
     # --- reading the keys -------------------------------------------------
 
@@ -358,8 +381,8 @@ class StudyConfig:
                 spans.setdefault(chromosome, []).append((low, high, vcf))
 
     def _table_rows(self):
-        """The records of the table: mother and child, or (mode both) a child per line."""
-        needed = 1 if self.mode == "both" else 2
+        """The records of the table: mother and child, or (modes both and parents) a child per line."""
+        needed = 1 if self.reads_children() else 2
         expected = "a child ID" if needed == 1 else "a mother ID and a child ID"
         rows = []
         for line_number, line in enumerate(read_text_lines(self.table, "table"), start=1):
@@ -374,7 +397,7 @@ class StudyConfig:
         return rows
 
     def _roles(self):
-        return ("child",) if self.mode == "both" else ("mother", "child")
+        return ("child",) if self.reads_children() else ("mother", "child")
 
     def _check_rows_in_samples(self, rows, samples):
         missing = []
