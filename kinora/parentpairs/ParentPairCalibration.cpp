@@ -5,6 +5,7 @@
 
 #include "kinora/parentpairs/PairHypothesisScorer.h"
 #include "kinora/parentpairs/ParentPairSearch.h"
+#include "kinora/relationship/StudyCalibration.h"
 
 namespace {
 
@@ -79,14 +80,7 @@ std::vector<PseudoPairOutcome> ParentPairCalibration::outcomes(int first, int en
 
 std::vector<PseudoPairOutcome> ParentPairCalibration::run(KESTO::WorkerPool& workers,
                                                           CalibrationProgress* progress) const {
-  const int total = candidateCount > 0 ? settings.pseudoPairs : 0;
-  const int numTasks = (total + CHILDREN_PER_TASK - 1) / CHILDREN_PER_TASK;
-  std::vector<std::vector<PseudoPairOutcome>> parts(numTasks);
-  workers.forEach(numTasks, [&](int t) {
-    parts[t] = outcomes(t * CHILDREN_PER_TASK, std::min(total, (t + 1) * CHILDREN_PER_TASK));
-    if (progress != nullptr) progress->pairsDone(static_cast<int>(parts[t].size()));
-  });
-  std::vector<PseudoPairOutcome> all;
-  for (const std::vector<PseudoPairOutcome>& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
+  return StudyCalibration::runInTasks<PseudoPairOutcome>(candidateCount > 0 ? settings.pseudoPairs : 0,
+                                                         CHILDREN_PER_TASK, workers, progress,
+                                                         [this](int first, int end) { return outcomes(first, end); });
 }

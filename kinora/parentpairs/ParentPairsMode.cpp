@@ -10,7 +10,7 @@
 #include "kinora/bothparents/BothParentsInference.h"
 #include "kinora/bothparents/BothParentsMode.h"
 #include "kinora/parentpairs/ParentPairCalibration.h"
-#include "kinora/relationship/CalibrationFile.h"
+#include "kinora/relationship/StudyCalibration.h"
 #include "kinora/run/ProgressLine.h"
 #include "kinora/run/ResultColumn.h"
 #include "popfile/LineBlockReader.h"
@@ -138,29 +138,16 @@ void ParentPairsMode::readRelatives(const LinearGenotype& child, ScoredChild& sc
 
 void ParentPairsMode::calibrate() {
   const RunOptions& options = context.getOptions();
-  Population& population = context.getPopulation();
-  std::vector<std::string> ids;
-  for (int i = 0; i < population.size(); ++i) ids.push_back(population[i]->getID());
-  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, study.positions,
-                                     context.getEligibility());
-  identity.kind = CalibrationFile::PARENT_PAIRS;
-  const int candidateCount = studyRelatives.empty()
-                                 ? 0
-                                 : static_cast<int>(std::llround(static_cast<double>(studyCandidates) /
-                                                                 static_cast<double>(studyRelatives.size())));
-  if (options.readCalibration) {
-    calibration = CalibrationFile::read(options.calibrationIn, identity);
-  } else {
-    std::vector<const int*> depthDonors;
-    for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
-    ParentPairCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
-                                     studyRelatives, options.calibration);
-    ProgressLine line;
-    CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
-    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats,
-                                     ParentPairCalibration::VETO_MARGIN);
-  }
-  if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
+  const int candidateCount = StudyCalibration::roundedMean(studyCandidates, studyRelatives.size());
+  calibration = StudyCalibration::obtain(
+      context, StudyCalibration::identity(context, study.positions, CalibrationFile::PARENT_PAIRS),
+      candidateCount > 0 ? options.calibration.pseudoPairs : 0,
+      [&](const std::vector<const int*>& depthDonors, CalibrationProgress& progress) {
+        ParentPairCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
+                                         studyRelatives, options.calibration);
+        return CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats,
+                                  ParentPairCalibration::VETO_MARGIN);
+      });
 }
 
 void ParentPairsMode::writeHeader(std::ostream& out) const {
