@@ -146,7 +146,7 @@ void ParentPairsMode::calibrate() {
         ParentPairCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
                                          studyRelatives, options.calibration);
         return CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats,
-                                  ParentPairCalibration::VETO_MARGIN);
+                                  CalibrationSummary::PARENT_PAIR_VETO);
       });
 }
 
@@ -178,15 +178,8 @@ void ParentPairsMode::writeResultLine(const ScoredChild& child, std::ostream& ou
       << NumberOrNA{score.lod[PAIR_PARENTS]} << '\t' << NumberOrNA{score.key} << '\t' << NumberOrNA{margin} << '\t'
       << pairHypothesisName(alternative) << '\t' << NumberOrNA{score.lod[PAIR_PARENTS] - score.lod[alternative]} << '\t'
       << score.sites << '\t' << NumberOrNA{child.deficit} << '\t' << NumberOrNA{calibration.pFather(child.stat)} << '\t'
-      << callOf(child) << '\t' << NumberOrNA{child.firstKey} << '\t' << NumberOrNA{child.secondKey} << std::endl;
-}
-
-const char* ParentPairsMode::callOf(const ScoredChild& child) const {
-  // A pair whose window check fails is not called at all: on simulated
-  // studies every such pair above the thresholds was a parent with a
-  // relative of the child.
-  if (child.deficit < calibration.veto) return "none";
-  return calibration.call(child.stat, child.deficit, std::nan(""));
+      << calibration.call(child.stat, child.deficit, std::nan("")) << '\t' << NumberOrNA{child.firstKey} << '\t'
+      << NumberOrNA{child.secondKey} << std::endl;
 }
 
 void ParentPairsMode::writePairLines(const ScoredChild& child, std::ostream& out) const {
