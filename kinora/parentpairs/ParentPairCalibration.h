@@ -46,7 +46,8 @@ public:
   std::vector<PseudoPairOutcome> run(KESTO::WorkerPool& workers, CalibrationProgress* progress = nullptr) const;
 
 private:
-  PseudoPairOutcome scoreFamily(const PseudoFamily& family, std::vector<LinearGenotype>& candidates) const;
+  struct FamilyScoring;
+  PseudoPairOutcome scoreFamily(const PseudoFamily& family, FamilyScoring& scoring) const;
 
   const ParentPairModel& model;
   const std::vector<double>& altFreqs;
