@@ -152,11 +152,7 @@ void ParentPairsMode::calibrate() {
 
 void ParentPairsMode::writeHeader(std::ostream& out) const {
   const CalibrationSettings& settings = context.getOptions().calibration;
-  out << "#thresholds\tstrict\t" << NumberOrNA{calibration.strict} << "\trelaxed\t" << NumberOrNA{calibration.relaxed}
-      << "\tveto\t" << NumberOrNA{calibration.veto} << "\tpseudo-children\t" << settings.pseudoPairs << "\tcandidates\t"
-      << calibration.candidateCount << "\tsampled\t" << settings.proportionSampled << "\tmean_relatives\t"
-      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
-      << "\tseed\t" << settings.seed << '\n';
+  StudyCalibration::writeThresholds(out, calibration, settings, "pseudo-children", "mean_relatives");
   out << "#child\tparent1\tparent2\tLOD_parents\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\t"
          "p_parents\tcall\tkey_parent1\tkey_parent2"
       << std::endl;

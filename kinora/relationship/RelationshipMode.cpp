@@ -133,11 +133,7 @@ void RelationshipMode::warnOfLowSampledShare() const {
 
 void RelationshipMode::writeHeader(std::ostream& out) const {
   const CalibrationSettings& settings = context.getOptions().calibration;
-  out << "#thresholds\tstrict\t" << NumberOrNA{calibration.strict} << "\trelaxed\t" << NumberOrNA{calibration.relaxed}
-      << "\tveto\t" << NumberOrNA{calibration.veto} << "\tpseudo-pairs\t" << settings.pseudoPairs << "\tcandidates\t"
-      << calibration.candidateCount << "\tsampled\t" << settings.proportionSampled << "\tmean_sons\t"
-      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
-      << "\tseed\t" << settings.seed << '\n';
+  StudyCalibration::writeThresholds(out, calibration, settings, "pseudo-pairs", "mean_sons");
   out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall"
          "\tmother_key\tmother_call"
       << std::endl;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <ostream>
 #include <vector>
 
 #include "KESTO/WorkerPool.h"
@@ -26,6 +27,14 @@ public:
 
   /** Per member of the population, one read depth per site. */
   static std::vector<const int*> depthDonors(RunContext& context);
+
+  /**
+   * Writes the "#thresholds" line of a calibration made with settings.
+   * @param simulatedName  what the simulation scores ("pseudo-pairs", "pseudo-children")
+   * @param plantedName    the column of the mean number of planted relatives
+   */
+  static void writeThresholds(std::ostream& out, const CalibrationSummary& summary, const CalibrationSettings& settings,
+                              const char* simulatedName, const char* plantedName);
 
   /** @return total / count rounded, 0 when count is 0. */
   static int roundedMean(long long total, size_t count);
