@@ -59,22 +59,18 @@ void ParentPairsMode::scoreChildren() {
   KESTO::openInput(in, options.pairsFile);
   LineBlockReader lines(in, options.pairsFile, reader.maxIndividualLineLength());
   const int numSites = static_cast<int>(study.altFreqs.size());
-  long long recordIndex = 0;
   long long childrenScored = 0;
   ProgressLine progress;
-  for (; recordIndex <= last; ++recordIndex) {
-    std::unique_ptr<Individual> child(KinReader::loadIndividual(lines));
-    if (!child) break;
-    if (recordIndex < first) continue;
-    BothParentsInference::checkChildLoci(*child, recordIndex, numSites);
-    const bool inWindow = recordIndex >= options.first && recordIndex <= options.last;
-    ScoredChild scored = scoreChild(*child, inWindow);
-    if (inWindow) scoredChildren.push_back(std::move(scored));
-    if (progress.isEnabled()) progress.show("kinora: " + std::to_string(++childrenScored) + " child(ren) scored");
-  }
+  const long long recordsRead =
+      BothParentsInference::forEachChild(lines, first, last, numSites, [&](Individual& child, long long recordIndex) {
+        const bool inWindow = recordIndex >= options.first && recordIndex <= options.last;
+        ScoredChild scored = scoreChild(child, inWindow);
+        if (inWindow) scoredChildren.push_back(std::move(scored));
+        if (progress.isEnabled()) progress.show("kinora: " + std::to_string(++childrenScored) + " child(ren) scored");
+      });
   progress.clear();
   KESTO::checkRead(in, options.pairsFile);
-  if (recordIndex == 0 && options.last >= 0) BothParentsMode::reportNoChildren(std::cerr, options.pairsFile);
+  if (recordsRead == 0 && options.last >= 0) BothParentsMode::reportNoChildren(std::cerr, options.pairsFile);
 }
 
 ScoredChild ParentPairsMode::scoreChild(const Individual& child, bool inWindow) {
