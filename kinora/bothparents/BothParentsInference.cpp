@@ -31,18 +31,13 @@ long long BothParentsInference::inferChildren(std::istream& in, KinReader& reade
                                               SampleSizeTally& sampleSizes, const KESTO::String& sourceName) {
   LineBlockReader lines(in, sourceName, reader.maxIndividualLineLength());
   long long childrenDone = 0;
-  long long recordIndex = 0;
-  for (; recordIndex <= last; ++recordIndex) {
-    std::unique_ptr<Individual> child(KinReader::loadIndividual(lines));
-    if (!child) break;
-    if (recordIndex < first) continue;
-    checkChildLoci(*child, recordIndex, numSites);
-    child->logify();
-    inferChild(*child, sampleSizes);
+  long long recordsRead = forEachChild(lines, first, last, numSites, [&](Individual& child, long long) {
+    child.logify();
+    inferChild(child, sampleSizes);
     showProgress(++childrenDone);
-  }
+  });
   if (settings.progress) settings.progress->clear();
-  return recordIndex;
+  return recordsRead;
 }
 
 void BothParentsInference::showProgress(long long childrenDone) {

@@ -2,6 +2,7 @@
 #define KINORA_BOTHPARENTSINFERENCE_H
 
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/Individual.h"
 #include "model/Population.h"
 #include "popfile/KinReader.h"
+#include "popfile/LineBlockReader.h"
 
 /**
  * Both-parents inference: for each child, every candidate pair of parents
@@ -60,6 +62,26 @@ public:
 
   /** Throws when a child record does not have the population's numSites loci. */
   static void checkChildLoci(const Individual& child, long long recordIndex, int numSites);
+
+  /**
+   * Reads child records from lines (individual records, nothing between
+   * them but skipped lines) and calls visit(child, recordIndex) for those
+   * whose index lies in first..last, their loci checked against numSites;
+   * reading stops after index last.
+   * @return the number of child records read, the window's or not
+   */
+  template <class Visit>
+  static long long forEachChild(LineBlockReader& lines, long long first, long long last, int numSites, Visit visit) {
+    long long recordIndex = 0;
+    for (; recordIndex <= last; ++recordIndex) {
+      std::unique_ptr<Individual> child(KinReader::loadIndividual(lines));
+      if (!child) break;
+      if (recordIndex < first) continue;
+      checkChildLoci(*child, recordIndex, numSites);
+      visit(*child, recordIndex);
+    }
+    return recordIndex;
+  }
 
 private:
   void collectHits(const Individual& child, SampleSizeTally& sampleSizes);

@@ -51,7 +51,11 @@ public:
   /** Scores first and second (population order) as the child's pair. */
   void score(const LinearGenotype& first, const LinearGenotype& second, PairHypothesisScore& out) const;
 
-  /** LOD of candidate as a parent with an unrelated second, the other member missing at every site. */
+  /**
+   * LOD of candidate as a parent with an unrelated second, the other member
+   * missing at every site, candidate by candidate: the reference that the
+   * shared-value scan's single-parent LODs equal bit for bit.
+   */
   double singleParentLod(const LinearGenotype& candidate) const;
 
   /**

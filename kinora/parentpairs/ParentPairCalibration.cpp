@@ -5,6 +5,7 @@
 
 #include "kinora/parentpairs/PairHypothesisScorer.h"
 #include "kinora/parentpairs/ParentPairSearch.h"
+#include "kinora/relationship/StudyCalibration.h"
 
 namespace {
 
@@ -12,6 +13,15 @@ const unsigned long POOL_STREAM = 0xFFFFFFFFUL;
 const int CHILDREN_PER_TASK = 4;
 
 }  // namespace
+
+/** What scoring a pseudo-child reuses from one to the next. */
+struct ParentPairCalibration::FamilyScoring {
+  KESTO::WorkerPool callerOnly{1};
+  PairHypothesisScorer scorer;
+  std::vector<LinearGenotype> candidates;
+
+  FamilyScoring(const ParentPairModel& model, const std::vector<double>& altFreqs) : scorer(model, altFreqs) {}
+};
 
 ParentPairCalibration::ParentPairCalibration(const ParentPairModel& model, const std::vector<double>& altFreqs,
                                              const std::vector<int>& positions,
@@ -34,22 +44,21 @@ ParentPairCalibration::ParentPairCalibration(const ParentPairModel& model, const
   for (LinearGenotype& individual : unrelated) reads.simulateUnrelated(poolGenerator, individual);
 }
 
-PseudoPairOutcome ParentPairCalibration::scoreFamily(const PseudoFamily& family,
-                                                     std::vector<LinearGenotype>& candidates) const {
+PseudoPairOutcome ParentPairCalibration::scoreFamily(const PseudoFamily& family, FamilyScoring& scoring) const {
+  std::vector<LinearGenotype>& candidates = scoring.candidates;
   // The relatives first, then unrelated ones up to the real children's number of candidates.
   const int numRelatives = static_cast<int>(family.relatives.size());
   const int numUnrelated = std::min(static_cast<int>(unrelated.size()), std::max(0, candidateCount - numRelatives));
   candidates.assign(family.relatives.begin(), family.relatives.end());
   candidates.insert(candidates.end(), unrelated.begin(), unrelated.begin() + numUnrelated);
   const int numSites = static_cast<int>(altFreqs.size());
-  KESTO::WorkerPool callerOnly(1);
-  SiteValueCodes codes(candidates, numSites, callerOnly, ParentsLodScan::MAX_TABLE_VALUES);
+  SiteValueCodes codes(candidates, numSites, scoring.callerOnly, ParentsLodScan::MAX_TABLE_VALUES);
   CandidatePairs pairs(
       static_cast<int>(candidates.size()), [](int, int) { return true; }, true);
-  PairHypothesisScorer scorer(model, altFreqs);
+  PairHypothesisScorer& scorer = scoring.scorer;
   scorer.setChild(family.child);
   ParentPairSearch search(codes, candidates, pairs);
-  std::vector<RankedPair> ranked = search.best(scorer, {}, 2, callerOnly);
+  std::vector<RankedPair> ranked = search.best(scorer, {}, 2, scoring.callerOnly);
   PseudoPairOutcome outcome;
   outcome.stat = ParentPairSearch::statistic(ranked);
   outcome.right = family.bothPresent && !ranked.empty() && ranked[0].first == 0 && ranked[0].second == 1;
@@ -65,28 +74,21 @@ std::vector<PseudoPairOutcome> ParentPairCalibration::outcomes(int first, int en
   std::vector<PseudoPairOutcome> results;
   if (candidateCount <= 0 || first >= end) return results;
   PseudoFamily family;
-  std::vector<LinearGenotype> candidates;
+  FamilyScoring scoring(model, altFreqs);
   PseudoPairGenerator generator(0);
   for (int k = first; k < end; ++k) {
     generator.seed(RelationshipCalibration::streamSeed(settings.seed, static_cast<unsigned long>(k)));
     FamilyCounts study;
     if (!studyRelatives.empty()) study = studyRelatives[gsl_rng_uniform_int(generator.gsl(), studyRelatives.size())];
     families.simulate(settings.proportionSampled, study, candidateCount, generator, family);
-    results.push_back(scoreFamily(family, candidates));
+    results.push_back(scoreFamily(family, scoring));
   }
   return results;
 }
 
 std::vector<PseudoPairOutcome> ParentPairCalibration::run(KESTO::WorkerPool& workers,
                                                           CalibrationProgress* progress) const {
-  const int total = candidateCount > 0 ? settings.pseudoPairs : 0;
-  const int numTasks = (total + CHILDREN_PER_TASK - 1) / CHILDREN_PER_TASK;
-  std::vector<std::vector<PseudoPairOutcome>> parts(numTasks);
-  workers.forEach(numTasks, [&](int t) {
-    parts[t] = outcomes(t * CHILDREN_PER_TASK, std::min(total, (t + 1) * CHILDREN_PER_TASK));
-    if (progress != nullptr) progress->pairsDone(static_cast<int>(parts[t].size()));
-  });
-  std::vector<PseudoPairOutcome> all;
-  for (const std::vector<PseudoPairOutcome>& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
+  return StudyCalibration::runInTasks<PseudoPairOutcome>(candidateCount > 0 ? settings.pseudoPairs : 0,
+                                                         CHILDREN_PER_TASK, workers, progress,
+                                                         [this](int first, int end) { return outcomes(first, end); });
 }

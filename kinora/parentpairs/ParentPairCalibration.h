@@ -28,14 +28,6 @@ public:
    * of every pair costs the square of the candidates.
    */
   static constexpr int MAX_UNRELATED = 40;
-  /**
-   * The veto is this multiple of the simulated true pairs' 1 % quantile of
-   * window deficits: a wrong pair (a parent with a relative of the child)
-   * lies closer to the true pairs than a lucky half-sib does to fathers, and
-   * on simulated two-generation studies no true pair fell below 1.5 times
-   * the quantile while a few fell below it.
-   */
-  static constexpr double VETO_MARGIN = 1.5;
 
   /**
    * Every argument is kept by reference.
@@ -54,7 +46,8 @@ public:
   std::vector<PseudoPairOutcome> run(KESTO::WorkerPool& workers, CalibrationProgress* progress = nullptr) const;
 
 private:
-  PseudoPairOutcome scoreFamily(const PseudoFamily& family, std::vector<LinearGenotype>& candidates) const;
+  struct FamilyScoring;
+  PseudoPairOutcome scoreFamily(const PseudoFamily& family, FamilyScoring& scoring) const;
 
   const ParentPairModel& model;
   const std::vector<double>& altFreqs;

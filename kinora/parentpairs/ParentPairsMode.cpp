@@ -10,7 +10,7 @@
 #include "kinora/bothparents/BothParentsInference.h"
 #include "kinora/bothparents/BothParentsMode.h"
 #include "kinora/parentpairs/ParentPairCalibration.h"
-#include "kinora/relationship/CalibrationFile.h"
+#include "kinora/relationship/StudyCalibration.h"
 #include "kinora/run/ProgressLine.h"
 #include "kinora/run/ResultColumn.h"
 #include "popfile/LineBlockReader.h"
@@ -59,22 +59,18 @@ void ParentPairsMode::scoreChildren() {
   KESTO::openInput(in, options.pairsFile);
   LineBlockReader lines(in, options.pairsFile, reader.maxIndividualLineLength());
   const int numSites = static_cast<int>(study.altFreqs.size());
-  long long recordIndex = 0;
   long long childrenScored = 0;
   ProgressLine progress;
-  for (; recordIndex <= last; ++recordIndex) {
-    std::unique_ptr<Individual> child(KinReader::loadIndividual(lines));
-    if (!child) break;
-    if (recordIndex < first) continue;
-    BothParentsInference::checkChildLoci(*child, recordIndex, numSites);
-    const bool inWindow = recordIndex >= options.first && recordIndex <= options.last;
-    ScoredChild scored = scoreChild(*child, inWindow);
-    if (inWindow) scoredChildren.push_back(std::move(scored));
-    if (progress.isEnabled()) progress.show("kinora: " + std::to_string(++childrenScored) + " child(ren) scored");
-  }
+  const long long recordsRead =
+      BothParentsInference::forEachChild(lines, first, last, numSites, [&](Individual& child, long long recordIndex) {
+        const bool inWindow = recordIndex >= options.first && recordIndex <= options.last;
+        ScoredChild scored = scoreChild(child, inWindow);
+        if (inWindow) scoredChildren.push_back(std::move(scored));
+        if (progress.isEnabled()) progress.show("kinora: " + std::to_string(++childrenScored) + " child(ren) scored");
+      });
   progress.clear();
   KESTO::checkRead(in, options.pairsFile);
-  if (recordIndex == 0 && options.last >= 0) BothParentsMode::reportNoChildren(std::cerr, options.pairsFile);
+  if (recordsRead == 0 && options.last >= 0) BothParentsMode::reportNoChildren(std::cerr, options.pairsFile);
 }
 
 ScoredChild ParentPairsMode::scoreChild(const Individual& child, bool inWindow) {
@@ -138,38 +134,21 @@ void ParentPairsMode::readRelatives(const LinearGenotype& child, ScoredChild& sc
 
 void ParentPairsMode::calibrate() {
   const RunOptions& options = context.getOptions();
-  Population& population = context.getPopulation();
-  std::vector<std::string> ids;
-  for (int i = 0; i < population.size(); ++i) ids.push_back(population[i]->getID());
-  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, study.positions,
-                                     context.getEligibility());
-  identity.kind = CalibrationFile::PARENT_PAIRS;
-  const int candidateCount = studyRelatives.empty()
-                                 ? 0
-                                 : static_cast<int>(std::llround(static_cast<double>(studyCandidates) /
-                                                                 static_cast<double>(studyRelatives.size())));
-  if (options.readCalibration) {
-    calibration = CalibrationFile::read(options.calibrationIn, identity);
-  } else {
-    std::vector<const int*> depthDonors;
-    for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
-    ParentPairCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
-                                     studyRelatives, options.calibration);
-    ProgressLine line;
-    CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
-    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats,
-                                     ParentPairCalibration::VETO_MARGIN);
-  }
-  if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
+  const int candidateCount = StudyCalibration::roundedMean(studyCandidates, studyRelatives.size());
+  calibration = StudyCalibration::obtain(
+      context, StudyCalibration::identity(context, study.positions, CalibrationFile::PARENT_PAIRS),
+      candidateCount > 0 ? options.calibration.pseudoPairs : 0,
+      [&](const std::vector<const int*>& depthDonors, CalibrationProgress& progress) {
+        ParentPairCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
+                                         studyRelatives, options.calibration);
+        return CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats,
+                                  CalibrationSummary::PARENT_PAIR_VETO);
+      });
 }
 
 void ParentPairsMode::writeHeader(std::ostream& out) const {
   const CalibrationSettings& settings = context.getOptions().calibration;
-  out << "#thresholds\tstrict\t" << NumberOrNA{calibration.strict} << "\trelaxed\t" << NumberOrNA{calibration.relaxed}
-      << "\tveto\t" << NumberOrNA{calibration.veto} << "\tpseudo-children\t" << settings.pseudoPairs << "\tcandidates\t"
-      << calibration.candidateCount << "\tsampled\t" << settings.proportionSampled << "\tmean_relatives\t"
-      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
-      << "\tseed\t" << settings.seed << '\n';
+  StudyCalibration::writeThresholds(out, calibration, settings, "pseudo-children", "mean_relatives");
   out << "#child\tparent1\tparent2\tLOD_parents\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\t"
          "p_parents\tcall\tkey_parent1\tkey_parent2"
       << std::endl;
@@ -191,15 +170,8 @@ void ParentPairsMode::writeResultLine(const ScoredChild& child, std::ostream& ou
       << NumberOrNA{score.lod[PAIR_PARENTS]} << '\t' << NumberOrNA{score.key} << '\t' << NumberOrNA{margin} << '\t'
       << pairHypothesisName(alternative) << '\t' << NumberOrNA{score.lod[PAIR_PARENTS] - score.lod[alternative]} << '\t'
       << score.sites << '\t' << NumberOrNA{child.deficit} << '\t' << NumberOrNA{calibration.pFather(child.stat)} << '\t'
-      << callOf(child) << '\t' << NumberOrNA{child.firstKey} << '\t' << NumberOrNA{child.secondKey} << std::endl;
-}
-
-const char* ParentPairsMode::callOf(const ScoredChild& child) const {
-  // A pair whose window check fails is not called at all: on simulated
-  // studies every such pair above the thresholds was a parent with a
-  // relative of the child.
-  if (child.deficit < calibration.veto) return "none";
-  return calibration.call(child.stat, child.deficit, std::nan(""));
+      << calibration.call(child.stat, child.deficit, std::nan("")) << '\t' << NumberOrNA{child.firstKey} << '\t'
+      << NumberOrNA{child.secondKey} << std::endl;
 }
 
 void ParentPairsMode::writePairLines(const ScoredChild& child, std::ostream& out) const {

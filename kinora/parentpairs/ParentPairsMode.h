@@ -57,8 +57,6 @@ private:
   void writeHeader(std::ostream& out) const;
   void writeResultLine(const ScoredChild& child, std::ostream& out) const;
   void writePairLines(const ScoredChild& child, std::ostream& out) const;
-  /** @return "strict", "relaxed" or "none"; a pair below the veto is "none". */
-  const char* callOf(const ScoredChild& child) const;
 
   RunContext& context;
   KinReader& reader;

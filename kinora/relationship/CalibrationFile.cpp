@@ -238,6 +238,8 @@ CalibrationSummary CalibrationFile::read(const KESTO::String& fileName, const Id
   summary.strict = fields.real("strict");
   summary.relaxed = fields.real("relaxed");
   summary.veto = fields.real("veto");
+  summary.vetoEndsCall =
+      (expected.kind == PARENT_PAIRS ? CalibrationSummary::PARENT_PAIR_VETO : CalibrationSummary::FATHER_VETO).endsCall;
   summary.motherThreshold = fields.real("mother");
   summary.meanPlantedSons = fields.real("sons");
   summary.sampledShare = fields.real("sampled-estimate");

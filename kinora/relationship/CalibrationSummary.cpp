@@ -36,7 +36,7 @@ CalibrationSummary::CalibrationSummary()
       sampledShare(std::nan("")) {}
 
 CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
-                                       const std::vector<double>& realStats, double vetoMargin)
+                                       const std::vector<double>& realStats, const VetoRule& vetoRule)
     : CalibrationSummary() {
   this->candidateCount = candidateCount;
   std::vector<CalibrationThresholds::Outcome> assignments;
@@ -57,12 +57,14 @@ CalibrationSummary::CalibrationSummary(const std::vector<PseudoPairOutcome>& out
   probability = IsotonicProbability(stats, right);
   double probable = probability.smallestPositiveReaching(stats, RELAXED_PROBABILITY);
   relaxed = std::isnan(strict) ? probable : std::isnan(probable) ? strict : std::min(strict, probable);
-  veto = vetoMargin * lowQuantile(fatherDeficits, VETO_QUANTILE);
+  veto = vetoRule.margin * lowQuantile(fatherDeficits, VETO_QUANTILE);
+  vetoEndsCall = vetoRule.endsCall;
   motherThreshold = awayFromTheMothers(lowQuantile(motherKeys, MOTHER_QUANTILE));
   sampledShare = SampledShareEstimate(stats, fatherPresent).estimate(realStats);
 }
 
 const char* CalibrationSummary::call(double stat, double deficit, double motherKey) const {
+  if (vetoEndsCall && deficit < veto) return "none";
   const bool vetoed = deficit < veto || doubtfulMother(motherKey);
   if (stat >= strict && !vetoed) return "strict";
   if (stat >= relaxed) return "relaxed";

@@ -34,6 +34,22 @@ struct CalibrationSummary {
    * the quantile at 1x), while a lucky half-sib's lies several times further out.
    */
   static constexpr double VETO_MARGIN = 2.0;
+
+  /** Where the window veto lies (a multiple of the quantile) and what it does to a call. */
+  struct VetoRule {
+    double margin;
+    bool endsCall;  ///< a pair below the veto is "none"; otherwise it is only never "strict"
+  };
+  /** Fathers of mother-child pairs (-L). */
+  static constexpr VetoRule FATHER_VETO{VETO_MARGIN, false};
+  /**
+   * Parent pairs (-b -L): a wrong pair (a parent with a relative of the
+   * child) lies closer to the true pairs than a lucky half-sib does to
+   * fathers; on simulated two-generation studies no true pair fell below
+   * 1.5 times the quantile while a few fell below it, and every pair below
+   * the veto that reached a threshold was wrong.
+   */
+  static constexpr VetoRule PARENT_PAIR_VETO{1.5, true};
   static constexpr double MOTHER_QUANTILE = 0.01;  ///< of the simulated true mothers' keys
   /**
    * The mother threshold lies this factor beyond that quantile, away from
@@ -43,10 +59,11 @@ struct CalibrationSummary {
   static constexpr double MOTHER_MARGIN = 2.0;
 
   int candidateCount = 0;
-  double strict;           ///< NaN: no pair is called strict
-  double relaxed;          ///< NaN: no pair is called relaxed
-  double veto;             ///< NaN: no veto
-  double motherThreshold;  ///< a stated mother whose key is below it is doubtful; NaN: none is
+  double strict;              ///< NaN: no pair is called strict
+  double relaxed;             ///< NaN: no pair is called relaxed
+  double veto;                ///< NaN: no veto
+  bool vetoEndsCall = false;  ///< VetoRule::endsCall of the rule the veto was set by
+  double motherThreshold;     ///< a stated mother whose key is below it is doubtful; NaN: none is
   double meanPlantedSons;
   double sampledShare;  ///< estimated from the real statistics; NaN without them
   IsotonicProbability probability;
@@ -54,18 +71,19 @@ struct CalibrationSummary {
   CalibrationSummary();
   /**
    * @param realStats  the statistics of the real pairs the calibration was made for
-   * @param vetoMargin the veto's multiple of the quantile
+   * @param vetoRule   where the veto lies and what it does
    */
   CalibrationSummary(const std::vector<PseudoPairOutcome>& outcomes, int candidateCount,
-                     const std::vector<double>& realStats, double vetoMargin = VETO_MARGIN);
+                     const std::vector<double>& realStats, const VetoRule& vetoRule = FATHER_VETO);
 
   /** @return p_father of a pair's statistic. */
   double pFather(double stat) const { return probability.probability(stat); }
   /** @return whether a stated mother's key against her child makes her doubtful; never for a NaN key. */
   bool doubtfulMother(double motherKey) const { return motherKey < motherThreshold; }
   /**
-   * @return "strict", "relaxed" or "none"; a deficit below the veto, or a
-   *         doubtful mother, is never strict
+   * @return "strict", "relaxed" or "none"; a deficit below the veto is
+   *         "none" when vetoEndsCall, else never strict, and neither is a
+   *         doubtful mother
    */
   const char* call(double stat, double deficit, double motherKey) const;
 };

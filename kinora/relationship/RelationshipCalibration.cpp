@@ -8,6 +8,7 @@
 #include "kinora/relationship/RelationshipRanking.h"
 #include "kinora/relationship/RelationshipScorer.h"
 #include "kinora/relationship/SharedRelationshipScorer.h"
+#include "kinora/relationship/StudyCalibration.h"
 #include "kinora/relationship/WindowDeficit.h"
 
 namespace {
@@ -170,14 +171,6 @@ std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::outcomes(
 
 std::vector<RelationshipCalibration::Outcome> RelationshipCalibration::run(KESTO::WorkerPool& workers,
                                                                            CalibrationProgress* progress) const {
-  const int total = candidateCount > 0 ? settings.pseudoPairs : 0;
-  const int numTasks = (total + PAIRS_PER_TASK - 1) / PAIRS_PER_TASK;
-  std::vector<std::vector<Outcome>> parts(numTasks);
-  workers.forEach(numTasks, [&](int t) {
-    parts[t] = outcomes(t * PAIRS_PER_TASK, std::min(total, (t + 1) * PAIRS_PER_TASK));
-    if (progress != nullptr) progress->pairsDone(static_cast<int>(parts[t].size()));
-  });
-  std::vector<Outcome> all;
-  for (const std::vector<Outcome>& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
+  return StudyCalibration::runInTasks<Outcome>(candidateCount > 0 ? settings.pseudoPairs : 0, PAIRS_PER_TASK, workers,
+                                               progress, [this](int first, int end) { return outcomes(first, end); });
 }

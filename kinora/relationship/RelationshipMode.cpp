@@ -11,6 +11,7 @@
 #include "kinora/run/PairRecordReader.h"
 #include "kinora/relationship/RelationshipCalibration.h"
 #include "kinora/relationship/RelationshipRanking.h"
+#include "kinora/relationship/StudyCalibration.h"
 #include "kinora/run/ResultColumn.h"
 #include "kinora/relationship/WindowDeficit.h"
 
@@ -105,30 +106,20 @@ ScoredPair RelationshipMode::scorePair(const Individual& mother, const Individua
 }
 
 int RelationshipMode::meanCandidateCount() const {
-  if (studyStats.empty()) return 0;
-  return static_cast<int>(std::llround(static_cast<double>(studyCandidates) / static_cast<double>(studyStats.size())));
+  return StudyCalibration::roundedMean(studyCandidates, studyStats.size());
 }
 
 void RelationshipMode::calibrate() {
   const RunOptions& options = context.getOptions();
-  Population& population = context.getPopulation();
-  std::vector<std::string> ids;
-  for (int i = 0; i < population.size(); ++i) ids.push_back(population[i]->getID());
-  CalibrationFile::Identity identity(options.calibration, options.mistypingRate, ids, study.positions,
-                                     context.getEligibility());
-  if (options.readCalibration) {
-    calibration = CalibrationFile::read(options.calibrationIn, identity);
-  } else {
-    std::vector<const int*> depthDonors;
-    for (int i = 0; i < population.size(); ++i) depthDonors.push_back(population[i]->getDepth().data());
-    const int candidateCount = meanCandidateCount();
-    RelationshipCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
-                                       studyRelatives, options.calibration);
-    ProgressLine line;
-    CalibrationProgress progress(candidateCount > 0 ? options.calibration.pseudoPairs : 0, line, std::cerr);
-    calibration = CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats);
-  }
-  if (options.writeCalibration) CalibrationFile::write(options.calibrationOut, identity, calibration);
+  const int candidateCount = meanCandidateCount();
+  calibration = StudyCalibration::obtain(
+      context, StudyCalibration::identity(context, study.positions, CalibrationFile::FATHERS),
+      candidateCount > 0 ? options.calibration.pseudoPairs : 0,
+      [&](const std::vector<const int*>& depthDonors, CalibrationProgress& progress) {
+        RelationshipCalibration simulation(model, study.altFreqs, study.positions, depthDonors, candidateCount,
+                                           studyRelatives, options.calibration);
+        return CalibrationSummary(simulation.run(context.workers(), &progress), candidateCount, studyStats);
+      });
 }
 
 void RelationshipMode::warnOfLowSampledShare() const {
@@ -142,11 +133,7 @@ void RelationshipMode::warnOfLowSampledShare() const {
 
 void RelationshipMode::writeHeader(std::ostream& out) const {
   const CalibrationSettings& settings = context.getOptions().calibration;
-  out << "#thresholds\tstrict\t" << NumberOrNA{calibration.strict} << "\trelaxed\t" << NumberOrNA{calibration.relaxed}
-      << "\tveto\t" << NumberOrNA{calibration.veto} << "\tpseudo-pairs\t" << settings.pseudoPairs << "\tcandidates\t"
-      << calibration.candidateCount << "\tsampled\t" << settings.proportionSampled << "\tmean_sons\t"
-      << NumberOrNA{calibration.meanPlantedSons} << "\testimated_sampled\t" << NumberOrNA{calibration.sampledShare}
-      << "\tseed\t" << settings.seed << '\n';
+  StudyCalibration::writeThresholds(out, calibration, settings, "pseudo-pairs", "mean_sons");
   out << "#mother\tchild\tbest\tLOD_PO\tkey\tkey_margin\talternative\tLLR_alt\tsites\twindow_deficit\tp_father\tcall"
          "\tmother_key\tmother_call"
       << std::endl;

@@ -153,10 +153,12 @@ KESTO::String RunOptions::helpText() {
          "  more:  -h = print this text\n"
          "         -w <file> = write the sum and the count behind the mean sample size to file\n"
          "         -t N = threads to use (default: every CPU the process may use)\n"
-         "         -L = father versus the most likely other relationship, with a calibrated probability\n"
+         "         -L = father versus the most likely other relationship, with a calibrated probability;\n"
+         "              with -b: parent pairs versus the other relationships the two may have to the child\n"
          "         -E X = with -L: mistyping rate (0.01)\n"
-         "         -P X = with -L: proportion of fathers sampled (0.8); set it for your study\n"
-         "         -C N = with -L: calibration pseudo-pairs (2000)\n"
+         "         -P X = with -L: proportion of fathers sampled (0.8); with -b -L: of children whose\n"
+         "              two parents are both sampled; set it for your study\n"
+         "         -C N = with -L: calibration pseudo-pairs (2000; pseudo-children with -b -L)\n"
          "         -R X = with -L: recombination rate in cM per Mb (1)\n"
          "         -k X = with -L: pseudocount the population file was converted with (0.01)\n"
          "         -d N = with -L: calibration seed (20231)\n"
@@ -164,7 +166,7 @@ KESTO::String RunOptions::helpText() {
          "         -I <file> = with -L: read the calibration from file instead of calibrating\n"
          "  with -b: the first file holds children; -f/-l select child records,\n"
          "         -e limits the candidate parent pairs, -m uses sites one candidate lacks;\n"
-         "         -n is not offered\n";
+         "         -n is not offered; with -L, -m has no effect\n";
 }
 
 RunOptions RunOptions::fromCommandLine(int argc, char** argv, std::ostream& warnings) {

@@ -256,6 +256,12 @@ TEST(CalibrationSummary, ThresholdsVetoAndCalls) {
   EXPECT_TRUE(summary.doubtfulMother(0.99));
   EXPECT_FALSE(summary.doubtfulMother(1.0));
   EXPECT_STREQ(CalibrationSummary().call(50, 0, 0), "none");
+
+  // Parent pairs: the veto at 1.5 times the quantile, and a pair below it is not called.
+  CalibrationSummary pairs(outcomes, 12, {50, 60, -3}, CalibrationSummary::PARENT_PAIR_VETO);
+  EXPECT_EQ(pairs.veto, -148.5);
+  EXPECT_STREQ(pairs.call(50, -148, noKey), "strict");
+  EXPECT_STREQ(pairs.call(50, -149, noKey), "none");
 }
 
 TEST(CalibrationSummary, MotherThresholdDoublesANegativeQuantileAndNeedsMothers) {

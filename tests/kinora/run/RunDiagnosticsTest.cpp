@@ -130,6 +130,8 @@ TEST_F(KinoraDiagnostics, HelpListsTheUsageAndTheNewerOptions) {
   EXPECT_EQ(0, result.status);
   EXPECT_EQ(0u, result.out.find("\nkinora [options] <pairs.txt> <population.txt>\n")) << result.out;
   EXPECT_NE(std::string::npos, result.out.find("-w <file>")) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("with -b: parent pairs")) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("with -b -L: of children whose")) << result.out;
 }
 
 // Every option kinora reads is in the -h text and in the README's options table.
